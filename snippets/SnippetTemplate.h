@@ -1,0 +1,43 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "Fields.h"
+#include "SourceLines.h"
+
+namespace quorvex {
+
+// A snippet written as its line table: one string per line, with "⟦Edit1⟧" standing for a
+// field's value and "⟦FormMailEndpoint⟧" for a built-in address. The table is parsed once;
+// Write then only copies literal pieces and reads fields.
+class SnippetTemplate {
+public:
+    // Throws std::logic_error for a placeholder that names neither a field nor an address.
+    explicit SnippetTemplate(std::span<const std::string_view> lines);
+
+    // Clears the buffer and appends one line per table row, reading each field where its
+    // value is inserted. Values go in unchanged; spin fields go in as decimal integers.
+    void Write(const FieldValues& fields, SourceLines& lines) const;
+
+    // The fields the snippet reads, in order of first use.
+    const std::vector<Field>& Fields() const { return fields_; }
+
+private:
+    struct Piece {
+        std::string_view text;  // literal text, used when !isField
+        Field field{};
+        bool isField = false;
+    };
+    struct Line {
+        std::size_t first;
+        std::size_t count;
+    };
+
+    std::vector<Piece> pieces_;
+    std::vector<Line> lines_;
+    std::vector<Field> fields_;
+};
+
+}  // namespace quorvex
