@@ -92,7 +92,8 @@ void Assign(FieldSet& values, const Feature& feature, const std::string& setting
                      "\"; 'quorvex-cli fields " + std::string(feature.key) + "' shows its fields"};
 }
 
-void Generate(const std::string& featureKey, const std::vector<std::string>& settings, const std::string& output)
+// output is null for standard output; an empty file name is a file that cannot be created.
+void Generate(const std::string& featureKey, const std::vector<std::string>& settings, const std::string* output)
 {
     const Feature& feature = FeatureOrThrow(featureKey);
     FieldSet values;
@@ -101,12 +102,12 @@ void Generate(const std::string& featureKey, const std::vector<std::string>& set
 
     LineBuffer lines;
     feature.write(values, lines);
-    if (output.empty()) {
+    if (!output) {
         std::fwrite(lines.Text().data(), 1, lines.Text().size(), stdout);
         if (std::fflush(stdout) != 0)
             throw Failure("Stream write error");
     } else {
-        WriteTextFile(std::filesystem::absolute(output).string(), lines.Text());
+        WriteTextFile(output->empty() ? *output : std::filesystem::absolute(*output).string(), lines.Text());
     }
 }
 
@@ -133,8 +134,9 @@ int main(int argc, char** argv)
     generate->add_option("--set", settings, "Give a field a value; FIELD is its name (Edit12) or alias (url)")
         ->type_name("FIELD=VALUE")
         ->allow_extra_args(false);
-    generate->add_option("-o,--output", output, "Write the snippet to FILE instead of standard output")
-        ->type_name("FILE");
+    CLI::Option* outputOption =
+        generate->add_option("-o,--output", output, "Write the snippet to FILE instead of standard output")
+            ->type_name("FILE");
 
     try {
         app.parse(argc, argv);
@@ -148,7 +150,7 @@ int main(int argc, char** argv)
         else if (*fields)
             PrintFields(fieldsFeature);
         else if (*generate)
-            Generate(feature, settings, output);
+            Generate(feature, settings, outputOption->count() ? &output : nullptr);
     } catch (const UsageError& e) {
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
