@@ -1,0 +1,201 @@
+// The source-line buffer, its text form, and what writers may do with it.
+#include <gtest/gtest.h>
+
+#include "SnippetFixture.h"
+#include "SourceLines.h"
+
+namespace quorvex::test {
+namespace {
+
+using enum Field;
+
+// Keeps lines in a vector and takes its text form from the base class.
+class VectorLines : public SourceLines {
+public:
+    void Clear() override { lines_.clear(); }
+    void Add(std::string_view line) override { lines_.emplace_back(line); }
+    std::size_t Count() const override { return lines_.size(); }
+    std::string Line(std::size_t index) const override { return lines_.at(index); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+const std::vector<std::vector<std::string>> kLineLists{
+    {},
+    {""},
+    {"", ""},
+    {"one"},
+    {"a", "", "b  c  ", ""},
+    {"\xE9t\xE9", "⟦Edit1⟧", "\t"},
+    {std::string(70000, 'y'), "z"},
+};
+
+template <class Lines>
+void ExpectHolds(const Lines& buffer, const std::vector<std::string>& lines)
+{
+    ASSERT_EQ(buffer.Count(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(buffer.Line(i), lines[i]) << "line " << i;
+    EXPECT_EQ(buffer.Lines(), lines);
+    const std::string text = buffer.TextForm();
+    EXPECT_EQ(text, JoinTextForm(lines));
+    std::size_t pairs = 0;
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++pairs;
+    EXPECT_EQ(pairs, lines.size());
+}
+
+TEST(LineBuffer, HoldsWhatWasAddedAndGivesEveryLineACrLf)
+{
+    for (const auto& lines : kLineLists) {
+        SCOPED_TRACE(lines.size());
+        LineBuffer buffer;
+        for (const std::string& line : lines)
+            buffer.Add(line);
+        ExpectHolds(buffer, lines);
+        EXPECT_EQ(buffer.Text(), buffer.TextForm());
+    }
+}
+
+TEST(LineBuffer, ClearEmptiesItAndLaterAddsStartAfresh)
+{
+    LineBuffer buffer;
+    buffer.Clear();
+    ExpectHolds(buffer, {});
+    for (const auto& lines : kLineLists) {
+        buffer.Add("left over");
+        buffer.Clear();
+        ExpectHolds(buffer, {});
+        for (const std::string& line : lines)
+            buffer.Add(line);
+        ExpectHolds(buffer, lines);
+    }
+}
+
+TEST(SourceLines, BaseTextFormPutsCrLfAfterEveryLine)
+{
+    for (const auto& lines : kLineLists) {
+        SCOPED_TRACE(lines.size());
+        VectorLines buffer;
+        for (const std::string& line : lines)
+            buffer.Add(line);
+        ExpectHolds(buffer, lines);
+    }
+}
+
+TEST(Writers, GiveTheSameTextIntoAnyKindOfBuffer)
+{
+    for (const Feature& feature : Catalogue()) {
+        VectorLines other;
+        feature.write(FieldSet{}, other);
+        EXPECT_EQ(other.TextForm(), Written(feature, FieldSet{})) << feature.key;
+    }
+}
+
+TEST(Writers, RunTwiceGiveTheSameText)
+{
+    FieldSet values;
+    values.Set(Edit3, "x'y");
+    for (const Feature& feature : Catalogue()) {
+        LineBuffer lines;
+        feature.write(values, lines);
+        const std::string first = lines.TextForm();
+        feature.write(values, lines);
+        EXPECT_EQ(lines.TextForm(), first) << feature.key;
+    }
+}
+
+TEST(Writers, ReplaceWhateverTheBufferHeld)
+{
+    for (const Feature& before : Catalogue()) {
+        for (const Feature& after : Catalogue()) {
+            LineBuffer lines;
+            before.write(FieldSet{}, lines);
+            after.write(FieldSet{}, lines);
+            EXPECT_EQ(lines.TextForm(), Golden(after.key)) << before.key << " then " << after.key;
+        }
+    }
+
+    LineBuffer edited;  // as the user may leave it after editing the shown snippet
+    for (int i = 0; i < 500; ++i)
+        edited.Add("edited " + std::to_string(i));
+    WriteMetasearch(FieldSet{}, edited);
+    EXPECT_EQ(edited.TextForm(), Golden("metasearch"));
+}
+
+TEST(Writers, MetasearchAfterLogoBrandingLeavesNineLines)
+{
+    LineBuffer lines;
+    WriteLogoBranding(FieldSet{}, lines);
+    ASSERT_EQ(lines.Count(), 65u);
+    WriteMetasearch(FieldSet{}, lines);
+    EXPECT_EQ(lines.Count(), 9u);
+}
+
+// Logs, in one sequence, what a writer does to the buffer and when it reads a field.
+class Journal {
+public:
+    std::vector<std::string> entries;
+};
+
+class JournalLines : public SourceLines {
+public:
+    explicit JournalLines(Journal& journal) : journal_(journal) {}
+    void Clear() override { journal_.entries.push_back("clear"); }
+    void Add(std::string_view) override { journal_.entries.push_back("add"); }
+    std::size_t Count() const override
+    {
+        journal_.entries.push_back("count");
+        return 0;
+    }
+    std::string Line(std::size_t) const override
+    {
+        journal_.entries.push_back("line");
+        return {};
+    }
+
+private:
+    Journal& journal_;
+};
+
+class JournalFields : public FieldValues {
+public:
+    explicit JournalFields(Journal& journal) : journal_(journal) {}
+    std::string_view Text(Field field) const override
+    {
+        journal_.entries.push_back("read " + std::string(Info(field).name));
+        return values_.Text(field);
+    }
+
+private:
+    Journal& journal_;
+    FieldSet values_;
+};
+
+// A writer clears first, then adds its lines, reading each field just before adding the
+// line that carries it, once per placeholder, and never looks at the buffer.
+TEST(Writers, ClearThenAddReadingEachFieldWhereItIsInserted)
+{
+    for (const Feature& feature : Catalogue()) {
+        SCOPED_TRACE(feature.key);
+        std::vector<std::string> expected{"clear"};
+        const auto& placeholders = PlaceholderLines(feature.key);
+        const std::size_t count = SplitTextForm(Golden(feature.key)).size();
+        for (std::size_t number = 1; number <= count; ++number) {
+            for (const PlaceholderLine& line : placeholders)
+                if (line.number == number)
+                    for (const Field field : FieldsIn(line.pattern))
+                        expected.push_back("read " + std::string(Info(field).name));
+            expected.push_back("add");
+        }
+
+        Journal journal;
+        JournalLines lines(journal);
+        feature.write(JournalFields(journal), lines);
+        EXPECT_EQ(journal.entries, expected);
+    }
+}
+
+}  // namespace
+}  // namespace quorvex::test
