@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QFont>
+
+// The windows' font: "MS Sans Serif" at a pixel height, falling back to the metric-close
+// Liberation Sans where it is not installed, so texts fill their designed boxes as meant.
+QFont FormFont(int pixelHeight, QFont::Weight weight = QFont::Normal, bool underline = false);

@@ -1,0 +1,76 @@
+#include "Unit1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "Unit2.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+constexpr QSize kClientSize(362, 154);
+constexpr QRect kPictureBox(1, 1, 361, 153);
+constexpr int kSplashMs = 2000;
+}  // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName("Form1");
+    setWindowTitle("Quorvex");
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    setFixedSize(kClientSize);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(kPictureBox);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap(":/pictures/splash.jpg"));
+    Image1->installEventFilter(this);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), kClientSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    // Runs from creation, not from the first show, as a timer on the form does.
+    Timer1.setInterval(kSplashMs);
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1.start();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        Image1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        Image1Click();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Timer1Timer() { HandOver(); }
+
+void TForm1::Image1Click() { HandOver(); }
+
+// Whichever of the timer and the click comes first wins: afterwards the timer is off and
+// the picture hidden, so the other can no longer happen.
+void TForm1::HandOver()
+{
+    Form2->show();
+    Timer1.stop();
+    hide();
+}
+
+// Closing the main window while the splash shows (from the taskbar or the window manager)
+// ends the program.
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    QCoreApplication::quit();
+    event->accept();
+}

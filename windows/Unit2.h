@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "Fields.h"
+#include "Unit3.h"
+
+class QLabel;
+class QLineEdit;
+class TComboBox;
+class TMenuLabel;
+class TPanel;
+class TSpinEdit;
+class TxpButton;
+
+// The generator window: a banner, a menu of the ten features, and one input panel per
+// feature with its fields and its Preview and Generate Code buttons.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    QLabel* Image1 = nullptr;
+    TPanel* Menuepanel1 = nullptr;
+    std::array<TPanel*, 10> Panel{};  // Panel[0] is Panel1
+
+    // The control behind a field: a QLineEdit (TSpinEdit for the spin fields) or the
+    // TComboBox.
+    QWidget* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    TSpinEdit* SpinEdit(quorvex::Field field) const;
+
+    // Menu handlers.
+    void Label1Click();
+    void Label2Click();
+    void Label3Click();
+    void Label4Click();
+    void Label5Click();
+    void Label6Click();
+    void Label7Click();
+    void Label8Click();
+    void Label9Click();
+    void Label10Click();
+
+    // Preview (odd) and Generate Code (even) handlers, two per panel.
+    void xpButton1Click();
+    void xpButton2Click();
+    void xpButton3Click();
+    void xpButton4Click();
+    void xpButton5Click();
+    void xpButton6Click();
+    void xpButton7Click();
+    void xpButton8Click();
+    void xpButton9Click();
+    void xpButton10Click();
+    void xpButton11Click();
+    void xpButton12Click();
+    void xpButton13Click();
+    void xpButton14Click();
+    void xpButton15Click();
+    void xpButton16Click();
+    void xpButton17Click();
+    void xpButton18Click();
+    void xpButton19Click();
+    void xpButton20Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormClose
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createBanner();
+    void createPanel(std::size_t index);
+    void createMenu();
+
+    void ShowPanel(TPanel* panel);
+    void Generate(quorvex::Writer writer);
+    void Preview(quorvex::Writer writer);
+
+    std::array<QWidget*, quorvex::kFieldCount> fields_{};
+    bool shown_ = false;
+};
+
+extern TForm2* Form2;
+
+// Hides Panel1 to Panel10, in that order.
+void HidePanels();

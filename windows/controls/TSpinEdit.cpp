@@ -1,0 +1,164 @@
+#include "TSpinEdit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+#include <QStyleOption>
+
+#include "Fields.h"
+
+namespace {
+constexpr int kFirstRepeatMs = 400;
+constexpr int kRepeatMs = 100;
+}  // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    setTextMargins(0, 0, kButtonWidth, 0);
+    setMouseTracking(true);  // for the arrow cursor over the buttons
+    repeat_.setSingleShot(false);
+    connect(&repeat_, &QTimer::timeout, this, &TSpinEdit::RepeatStep);
+}
+
+std::int32_t TSpinEdit::Value() const { return quorvex::ReadSpinValue(text().toLocal8Bit().toStdString()); }
+
+void TSpinEdit::Step(int delta)
+{
+    // Wraps like the 32-bit integer it is, rather than overflowing.
+    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta));
+    setText(QString::number(next));
+}
+
+QRect TSpinEdit::UpArrowRect() const
+{
+    const QRect strip(width() - kButtonWidth - 2, 2, kButtonWidth, height() - 4);
+    return {strip.left(), strip.top(), strip.width(), strip.height() / 2};
+}
+
+QRect TSpinEdit::DownArrowRect() const
+{
+    const QRect up = UpArrowRect();
+    return {up.left(), up.bottom() + 1, up.width(), height() - 4 - up.height()};
+}
+
+int TSpinEdit::ArrowAt(const QPoint& pos) const
+{
+    if (UpArrowRect().contains(pos))
+        return 1;
+    if (DownArrowRect().contains(pos))
+        return -1;
+    return 0;
+}
+
+bool TSpinEdit::AcceptsCharacter(QChar c) const
+{
+    if (c == u'\r' || c == u'\n')
+        return false;
+    if (c.unicode() < 32)
+        return true;  // editing keys such as Backspace, Ctrl+V and Ctrl+A
+    return c.isDigit() || c == u'+' || c == u'-' || QLocale().decimalPoint() == QString(c);
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        Step(event->key() == Qt::Key_Up ? 1 : -1);
+        return;
+    }
+    // Ctrl combinations are editing commands (Ctrl+V pastes, unfiltered), not typing.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    const QString typed = event->text();
+    if (!command && typed.size() == 1 && !AcceptsCharacter(typed.front())) {
+        QApplication::beep();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TSpinEdit::mousePressEvent(QMouseEvent* event)
+{
+    const int arrow = event->button() == Qt::LeftButton ? ArrowAt(event->position().toPoint()) : 0;
+    if (arrow == 0) {
+        QLineEdit::mousePressEvent(event);
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    pressedArrow_ = arrow;
+    pointerOnArrow_ = true;
+    repeat_.start(kFirstRepeatMs);
+    update();
+}
+
+void TSpinEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The second press of a double click on an arrow is one more press.
+    if (event->button() == Qt::LeftButton && ArrowAt(event->position().toPoint()) != 0)
+        mousePressEvent(event);
+    else
+        QLineEdit::mouseDoubleClickEvent(event);
+}
+
+void TSpinEdit::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressedArrow_ == 0) {
+        if (event->buttons() == Qt::NoButton)
+            setCursor(ArrowAt(event->position().toPoint()) != 0 ? Qt::ArrowCursor : Qt::IBeamCursor);
+        QLineEdit::mouseMoveEvent(event);
+        return;
+    }
+    const bool on = ArrowAt(event->position().toPoint()) == pressedArrow_;
+    if (on != pointerOnArrow_) {
+        pointerOnArrow_ = on;
+        update();
+    }
+}
+
+void TSpinEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (pressedArrow_ == 0 || event->button() != Qt::LeftButton) {
+        QLineEdit::mouseReleaseEvent(event);
+        return;
+    }
+    repeat_.stop();
+    const int arrow = pressedArrow_;
+    pressedArrow_ = 0;
+    update();
+    if (ArrowAt(event->position().toPoint()) == arrow)
+        Step(arrow);
+}
+
+void TSpinEdit::RepeatStep()
+{
+    repeat_.setInterval(kRepeatMs);
+    if (pointerOnArrow_)
+        Step(pressedArrow_);
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event)
+{
+    QLineEdit::resizeEvent(event);
+    update();
+}
+
+void TSpinEdit::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+
+    QPainter painter(this);
+    for (const int arrow : {1, -1}) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = arrow > 0 ? UpArrowRect() : DownArrowRect();
+        button.state = QStyle::State_Enabled |
+                       (pressedArrow_ == arrow && pointerOnArrow_ ? QStyle::State_Sunken : QStyle::State_Raised);
+        style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+
+        QStyleOption glyph;
+        glyph.initFrom(this);
+        glyph.rect = button.rect.adjusted(3, 1, -3, -1);
+        style()->drawPrimitive(arrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &glyph,
+                               &painter, this);
+    }
+}
