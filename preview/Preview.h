@@ -1,0 +1,45 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Fields.h"
+#include "SourceLines.h"
+#include "Unit3.h"
+
+class QWidget;
+
+namespace quorvex {
+
+// A request to the shell to open a program on a document, as ShellExecuteA takes it.
+// An empty directory means none.
+struct BrowserRequest {
+    std::string operation;
+    std::string file;
+    std::string parameters;
+    std::string directory;
+    int showCommand = 1;  // SW_SHOWNORMAL
+
+    bool operator==(const BrowserRequest&) const = default;
+};
+
+// "preview.html" beside the program's executable, in the system's own path notation.
+std::string PreviewPath();
+
+// Internet Explorer in a new window on the given file; the path goes unquoted.
+BrowserRequest PreviewRequest(const std::string& path);
+
+// Carries out a browser request without waiting for it or looking at its result. The body
+// depends on the platform: the shell on Windows, the desktop's default browser elsewhere.
+void LaunchBrowser(const BrowserRequest& request, QWidget* owner);
+
+// Where ShowPreview sends its request: LaunchBrowser, unless a test records it instead.
+using BrowserLauncher = std::function<void(const BrowserRequest& request, QWidget* owner)>;
+extern BrowserLauncher StartBrowser;
+
+// Runs the writer into the lines, saves their text form as the preview file, empties the
+// lines and asks for the browser. If the file cannot be written the Failure propagates: the
+// lines keep the snippet and no browser starts.
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, QWidget* owner);
+
+}  // namespace quorvex

@@ -1,0 +1,405 @@
+// The Source Code window: its text area as the source-line buffer, Select All, Copy, Save to
+// File with its dialog memory and failures, Close, and its keyboard order.
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+#include "Application.h"
+#include "Fields.h"
+#include "TMemo.h"
+#include "TxpButton.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+namespace {
+
+struct Report {
+    QString caption;
+    QString text;
+};
+
+struct DialogCall {
+    QWidget* owner;
+    QString fileName;
+    QString filter;
+};
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+QByteArray Bytes(const std::string& text)
+{
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+std::string BreakFramesTextForm()
+{
+    quorvex::LineBuffer lines;
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), lines);
+    return lines.TextForm();
+}
+
+}  // namespace
+
+class SourceCodeWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void memoHoldsLinesAsALineList_data();
+    void memoHoldsLinesAsALineList();
+    void writerFillsMemoDirectly();
+    void memoRoundTripsNonAsciiLines();
+
+    void saveWritesGeneratedSnippet();
+    void saveWritesTextAsHeld_data();
+    void saveWritesTextAsHeld();
+    void saveFailureIsReportedAndTextKept_data();
+    void saveFailureIsReportedAndTextKept();
+    void saveDialogRemembersLastConfirmedChoice();
+
+    void selectAllThenCopyTakesWholeText();
+    void copyTakesOnlyTheSelection();
+    void copyWithNothingSelectedLeavesClipboard();
+
+    void closeHidesAndKeepsText();
+    void closeBoxHidesLikeClose();
+    void tabOrderAndEnter();
+    void controlsStayPutWhenResized();
+
+private:
+    void click(TxpButton* button);
+    void answerDialog(std::optional<SaveChoice> answer);
+
+    TForm4* form_ = nullptr;
+    QTemporaryDir dir_;
+    std::vector<Report> reports_;
+    std::vector<DialogCall> dialogCalls_;
+};
+
+void SourceCodeWindowTest::init()
+{
+    QVERIFY(dir_.isValid());
+    reports_.clear();
+    dialogCalls_.clear();
+    TApplication::ShowFailure = [this](const QString& caption, const QString& text) {
+        reports_.push_back({caption, text});
+    };
+    form_ = new TForm4;
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowActive(form_));
+}
+
+void SourceCodeWindowTest::cleanup()
+{
+    delete form_;
+    form_ = nullptr;
+    TApplication::ShowFailure = &TApplication::ShowErrorBox;
+    TSaveDialog::Run = &TSaveDialog::RunFileDialog;
+}
+
+void SourceCodeWindowTest::click(TxpButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void SourceCodeWindowTest::answerDialog(std::optional<SaveChoice> answer)
+{
+    TSaveDialog::Run = [this, answer](QWidget* owner, const TSaveDialog& dialog) {
+        dialogCalls_.push_back({owner, dialog.FileName(), dialog.Filter()});
+        return answer;
+    };
+}
+
+void SourceCodeWindowTest::memoHoldsLinesAsALineList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("textForm");
+    QTest::addColumn<QByteArray>("held");
+
+    QTest::newRow("empty") << QString() << QStringList() << QByteArray() << QByteArray();
+    QTest::newRow("last line ended") << QStringLiteral("a\nb\n") << QStringList{"a", "b"}
+                                     << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("last line open") << QStringLiteral("a\nb") << QStringList{"a", "b"}
+                                    << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb");
+    QTest::newRow("one line break") << QStringLiteral("\n") << QStringList{""} << QByteArray("\r\n")
+                                    << QByteArray("\r\n");
+    QTest::newRow("empty lines kept") << QStringLiteral("\n\nx\n\n") << QStringList{"", "", "x", ""}
+                                      << QByteArray("\r\n\r\nx\r\n\r\n") << QByteArray("\r\n\r\nx\r\n\r\n");
+    QTest::newRow("no-break space kept") << QStringLiteral("a\u00a0b") << QStringList{"a\u00a0b"}
+                                         << QByteArray("a\xc2\xa0" "b\r\n") << QByteArray("a\xc2\xa0" "b");
+}
+
+void SourceCodeWindowTest::memoHoldsLinesAsALineList()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, textForm);
+    QFETCH(QByteArray, held);
+
+    TMemo& memo = *form_->Memo1;
+    memo.setPlainText(text);
+    QCOMPARE(memo.Count(), std::size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(QString::fromStdString(memo.Line(std::size_t(i))), lines[i]);
+    QCOMPARE(Bytes(memo.TextForm()), textForm);
+    QCOMPARE(Bytes(memo.HeldText()), held);
+}
+
+void SourceCodeWindowTest::writerFillsMemoDirectly()
+{
+    TMemo& memo = *form_->Memo1;
+    memo.setPlainText(QStringLiteral("left over\nfrom before"));
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), memo);
+
+    quorvex::LineBuffer expected;
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), expected);
+    QCOMPARE(memo.Lines(), expected.Lines());
+    QCOMPARE(Bytes(memo.HeldText()), Bytes(expected.TextForm()));
+    // n lines, each followed by a break: the area shows an empty line after the last one.
+    QCOMPARE(std::size_t(memo.document()->blockCount()), expected.Count() + 1);
+    // Undo must not take a generated snippet apart line by line.
+    QVERIFY(!memo.document()->isUndoAvailable());
+
+    memo.Clear();
+    QCOMPARE(memo.Count(), std::size_t(0));
+    QCOMPARE(memo.toPlainText(), QString());
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, memo.Line(0));
+}
+
+void SourceCodeWindowTest::memoRoundTripsNonAsciiLines()
+{
+    const std::vector<std::string> lines{"Grüße aus Köln", "", "€ 5 – “quoted”", "日本語"};
+    TMemo& memo = *form_->Memo1;
+    for (const std::string& line : lines)
+        memo.Add(line);
+    QCOMPARE(memo.Lines(), lines);
+    QCOMPARE(memo.toPlainText(), QStringLiteral("Grüße aus Köln\n\n€ 5 – “quoted”\n日本語\n"));
+    QCOMPARE(Bytes(memo.TextForm()), QByteArray("Grüße aus Köln\r\n\r\n€ 5 – “quoted”\r\n日本語\r\n"));
+}
+
+void SourceCodeWindowTest::saveWritesGeneratedSnippet()
+{
+    const QString path = dir_.filePath(QStringLiteral("snippet.html"));
+    answerDialog(SaveChoice{path, QStringLiteral("Html (*.html)")});
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), *form_->Memo1);
+
+    click(form_->xpButton3);
+    QCOMPARE(reports_.size(), std::size_t(0));
+    QCOMPARE(FileBytes(path), Bytes(BreakFramesTextForm()));
+}
+
+void SourceCodeWindowTest::saveWritesTextAsHeld_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("edited, last line open") << QStringLiteral("<b>one</b>\ntwo") << QByteArray("<b>one</b>\r\ntwo");
+    QTest::newRow("edited, last line ended") << QStringLiteral("one\n") << QByteArray("one\r\n");
+    QTest::newRow("empty area, empty file") << QString() << QByteArray();
+    QTest::newRow("non-ASCII") << QStringLiteral("naïve") << QByteArray("naïve");
+}
+
+void SourceCodeWindowTest::saveWritesTextAsHeld()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    const QString path = dir_.filePath(QStringLiteral("edited.txt"));
+    QFile stale(path);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write("older and longer content that must be replaced");
+    stale.close();
+
+    answerDialog(SaveChoice{path, QStringLiteral("Text (*.txt)")});
+    form_->Memo1->setPlainText(text);
+    click(form_->xpButton3);
+    QCOMPARE(reports_.size(), std::size_t(0));
+    QCOMPARE(FileBytes(path), bytes);
+}
+
+void SourceCodeWindowTest::saveFailureIsReportedAndTextKept_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+
+    const QString missing = dir_.filePath(QStringLiteral("no such folder/a.html"));
+    QTest::newRow("missing folder") << missing
+                                    << QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(missing);
+    QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("Stream write error.");
+}
+
+void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+
+    answerDialog(SaveChoice{path, QStringLiteral("Html (*.html)")});
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), *form_->Memo1);
+
+    click(form_->xpButton3);
+    QCOMPARE(reports_.size(), std::size_t(1));
+    QCOMPARE(reports_[0].caption, QStringLiteral("Quorvex"));
+    QCOMPARE(reports_[0].text, shown);
+    QCOMPARE(Bytes(form_->Memo1->HeldText()), Bytes(BreakFramesTextForm()));
+    QVERIFY(form_->isVisible());
+    if (path.startsWith(dir_.path()))
+        QVERIFY(!QFile::exists(path));
+}
+
+void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
+{
+    const QString first = dir_.filePath(QStringLiteral("first.txt"));
+    form_->Memo1->setPlainText(QStringLiteral("kept"));
+
+    answerDialog(SaveChoice{first, QStringLiteral("Text (*.txt)")});
+    click(form_->xpButton3);
+    answerDialog(std::nullopt);
+    form_->Memo1->setPlainText(QStringLiteral("changed"));
+    click(form_->xpButton3);
+    click(form_->xpButton3);
+
+    QCOMPARE(dialogCalls_.size(), std::size_t(3));
+    QCOMPARE(dialogCalls_[0].owner, form_);
+    QCOMPARE(dialogCalls_[0].fileName, QString());
+    QCOMPARE(dialogCalls_[0].filter, QStringLiteral("Html (*.html)"));
+    for (std::size_t later : {1, 2}) {
+        QCOMPARE(dialogCalls_[later].fileName, first);
+        QCOMPARE(dialogCalls_[later].filter, QStringLiteral("Text (*.txt)"));
+    }
+    // A cancelled dialog writes nothing.
+    QCOMPARE(FileBytes(first), QByteArray("kept"));
+    QCOMPARE(form_->SaveDialog1.Filters(), QStringList({"Html (*.html)", "Text (*.txt)"}));
+    QCOMPARE(form_->SaveDialog1.DefaultSuffix(), QStringLiteral("html"));
+}
+
+void SourceCodeWindowTest::selectAllThenCopyTakesWholeText()
+{
+    TMemo& memo = *form_->Memo1;
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("line %1 of a snippet long enough to need the horizontal scroll bar, too").arg(i);
+    for (const QString& line : lines)
+        memo.Add(line.toStdString());
+    QCOMPARE(memo.verticalScrollBar()->value(), 0);
+
+    click(form_->xpButton1);
+    QVERIFY(memo.hasFocus());
+    QCOMPARE(memo.textCursor().selectionStart(), 0);
+    QCOMPARE(memo.textCursor().selectionEnd(), memo.document()->characterCount() - 1);
+    QCOMPARE(memo.textCursor().position(), memo.textCursor().selectionEnd());
+    QVERIFY(memo.verticalScrollBar()->value() > 0);
+    QVERIFY(memo.viewport()->rect().contains(memo.cursorRect()));
+
+    click(form_->xpButton2);
+    QVERIFY(form_->xpButton2->hasFocus());
+    QVERIFY(memo.textCursor().hasSelection());
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied && !copied->hasHtml());
+}
+
+void SourceCodeWindowTest::copyTakesOnlyTheSelection()
+{
+    TMemo& memo = *form_->Memo1;
+    memo.setPlainText(QStringLiteral("first line\nsecond line\nthird"));
+    QTextCursor part(memo.document());
+    part.setPosition(6);
+    part.setPosition(17, QTextCursor::KeepAnchor);
+    memo.setTextCursor(part);
+
+    click(form_->xpButton2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+    QCOMPARE(memo.toPlainText(), QStringLiteral("first line\nsecond line\nthird"));
+}
+
+void SourceCodeWindowTest::copyWithNothingSelectedLeavesClipboard()
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+    form_->Memo1->setPlainText(QStringLiteral("some text"));
+    click(form_->xpButton2);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("from elsewhere"));
+}
+
+void SourceCodeWindowTest::closeHidesAndKeepsText()
+{
+    form_->Memo1->setPlainText(QStringLiteral("still here\n"));
+
+    click(form_->xpButton4);
+    QVERIFY(!form_->isVisible());
+    form_->Show();
+    QVERIFY(form_->isVisible());
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("still here\n"));
+}
+
+void SourceCodeWindowTest::closeBoxHidesLikeClose()
+{
+    form_->Memo1->setPlainText(QStringLiteral("x"));
+    QSignalSpy quit(qApp, &QCoreApplication::aboutToQuit);
+
+    // What the window system sends when the close box is pressed.
+    QCloseEvent closeBox;
+    QCoreApplication::sendEvent(form_->windowHandle(), &closeBox);
+    QVERIFY(!form_->isVisible());
+    QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    QCOMPARE(quit.count(), 0);
+}
+
+void SourceCodeWindowTest::tabOrderAndEnter()
+{
+    TMemo& memo = *form_->Memo1;
+    memo.setFocus();
+
+    QTest::keyClicks(&memo, QStringLiteral("ab"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, QStringLiteral("c"));
+    QCOMPARE(Bytes(memo.HeldText()), QByteArray("ab\r\nc"));
+
+    const std::vector<QWidget*> order{form_->xpButton1, form_->xpButton2, form_->xpButton3, form_->xpButton4, &memo};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+    QCOMPARE(Bytes(memo.HeldText()), QByteArray("ab\r\nc"));
+}
+
+void SourceCodeWindowTest::controlsStayPutWhenResized()
+{
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Source Code"));
+    QCOMPARE(form_->size(), QSize(497, 402));
+    QCOMPARE(form_->pos(), QPoint(180, 170));
+    QCOMPARE(form_->xpButton3->Caption(), QStringLiteral("Save to File"));
+
+    const std::vector<std::pair<QWidget*, QRect>> designed{
+        {form_->Memo1, {8, 8, 481, 345}},
+        {form_->xpButton1, {64, 368, 81, 25}},
+        {form_->xpButton4, {352, 368, 81, 25}},
+    };
+    form_->resize(900, 700);
+    form_->showMaximized();
+    QCoreApplication::processEvents();
+    for (const auto& [control, place] : designed)
+        QCOMPARE(control->geometry(), place);
+}
+
+int main(int argc, char** argv)
+{
+    TApplication app(argc, argv);
+    SourceCodeWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_unit4.moc"

@@ -1,0 +1,157 @@
+#include "Unit4.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRect>
+#include <array>
+
+#include "Failure.h"
+#include "Fonts.h"
+#include "TBevel.h"
+#include "TMemo.h"
+#include "TxpButton.h"
+
+TForm4* Form4 = nullptr;
+
+namespace {
+
+constexpr QPoint kFramePosition{180, 170};
+constexpr QSize kClientSize{497, 402};
+constexpr int kFontPixels = 11;
+
+constexpr QRect kBevel1{0, 0, 497, 361};  // around the text area
+constexpr QRect kBevel2{56, 366, 385, 35};  // around the buttons
+constexpr QRect kMemo1{8, 8, 481, 345};
+
+struct ButtonRow {
+    TxpButton* TForm4::*control;
+    const char* caption;
+    QRect place;
+    void (TForm4::*click)();
+};
+
+// In tab order.
+const std::array<ButtonRow, 4> kButtons{{
+    {&TForm4::xpButton1, "Select All", {64, 368, 81, 25}, &TForm4::xpButton1Click},
+    {&TForm4::xpButton2, "Copy", {160, 368, 81, 25}, &TForm4::xpButton2Click},
+    {&TForm4::xpButton3, "Save to File", {256, 368, 81, 25}, &TForm4::xpButton3Click},
+    {&TForm4::xpButton4, "Close", {352, 368, 81, 25}, &TForm4::xpButton4Click},
+}};
+
+}  // namespace
+
+TSaveDialog::Runner TSaveDialog::Run = &TSaveDialog::RunFileDialog;
+
+TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix)
+    : filters_(std::move(filters))
+    , defaultSuffix_(std::move(defaultSuffix))
+    , filter_(filters_.value(0))
+{
+}
+
+bool TSaveDialog::Execute(QWidget* owner)
+{
+    const std::optional<SaveChoice> choice = Run(owner, *this);
+    if (!choice)
+        return false;
+    fileName_ = choice->fileName;
+    filter_ = choice->filter;
+    return true;
+}
+
+std::optional<SaveChoice> TSaveDialog::RunFileDialog(QWidget* owner, const TSaveDialog& dialog)
+{
+    // No caption and no starting folder of our own: the system's defaults show.
+    QFileDialog box(owner);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setFileMode(QFileDialog::AnyFile);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setNameFilters(dialog.Filters());
+    box.selectNameFilter(dialog.Filter());
+    box.setDefaultSuffix(dialog.DefaultSuffix());
+    if (!dialog.FileName().isEmpty())
+        box.selectFile(dialog.FileName());
+    if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveChoice{QDir::toNativeSeparators(box.selectedFiles().constFirst()), box.selectedNameFilter()};
+}
+
+TForm4::TForm4(QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , SaveDialog1({QStringLiteral("Html (*.html)"), QStringLiteral("Text (*.txt)")}, QStringLiteral("html"))
+{
+    createWindow();
+    createBevels();
+    createMemo();
+    createButtons();
+}
+
+void TForm4::createWindow()
+{
+    setWindowTitle(QStringLiteral("Source Code"));
+    setFont(FormFont(kFontPixels));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    // Closing only hides this window; it must never be what ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    resize(kClientSize);
+    move(kFramePosition);
+}
+
+void TForm4::createBevels()
+{
+    Bevel1 = new TBevel(kBevel1, this);
+    Bevel2 = new TBevel(kBevel2, this);
+}
+
+void TForm4::createMemo()
+{
+    Memo1 = new TMemo(this);
+    Memo1->setGeometry(kMemo1);
+}
+
+void TForm4::createButtons()
+{
+    QWidget* previous = Memo1;
+    for (const ButtonRow& row : kButtons) {
+        auto* button = new TxpButton(QString::fromLatin1(row.caption), this);
+        button->setGeometry(row.place);
+        connect(button, &TxpButton::clicked, this, row.click);
+        setTabOrder(previous, button);
+        previous = button;
+        this->*row.control = button;
+    }
+}
+
+void TForm4::Show()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm4::xpButton1Click()
+{
+    Memo1->setFocus();
+    Memo1->SelectAll();
+}
+
+void TForm4::xpButton2Click()
+{
+    Memo1->CopyToClipboard();
+}
+
+void TForm4::xpButton3Click()
+{
+    // A failure to write is left to the application's handler; the text stays as it is.
+    if (SaveDialog1.Execute(this))
+        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->HeldText());
+}
+
+void TForm4::xpButton4Click()
+{
+    close();
+}
