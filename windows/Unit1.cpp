@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "Pictures.h"
 #include "Unit2.h"
 
 TForm1* Form1 = nullptr;
@@ -30,7 +31,7 @@ TForm1::TForm1(QWidget* parent)
     Image1->setObjectName("Image1");
     Image1->setGeometry(kPictureBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(":/pictures/splash.jpg"));
+    Image1->setPixmap(QPixmap(quorvex::SplashPicture));
     Image1->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

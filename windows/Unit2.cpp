@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Fonts.h"
+#include "Pictures.h"
 #include "Preview.h"
 #include "TComboBox.h"
 #include "TMemo.h"
@@ -260,7 +261,7 @@ void TForm2::createBanner()
     Image1->setObjectName("Image1");
     Image1->setGeometry(kBannerBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(":/pictures/banner.jpg"));
+    Image1->setPixmap(QPixmap(quorvex::BannerPicture));
 }
 
 void TForm2::createMenu()

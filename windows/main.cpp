@@ -1,7 +1,6 @@
 // Quorvex: the program's entry. It takes nothing from its command line.
-#include <QIcon>
-
 #include "Application.h"
+#include "Pictures.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
@@ -9,10 +8,9 @@
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
-    application.setWindowIcon(icon);
+    application.setWindowIcon(quorvex::ApplicationIcon());
+    // Lets desktops match the windows to the installed launcher entry and its icon.
+    QGuiApplication::setDesktopFileName("org.example.Quorvex");
 
     // Created in this order; the splash is the main window and the only one shown at first.
     Form1 = new TForm1;

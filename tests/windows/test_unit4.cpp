@@ -306,7 +306,7 @@ void SourceCodeWindowTest::selectAllThenCopyTakesWholeText()
     click(form_->xpButton2);
     QVERIFY(form_->xpButton2->hasFocus());
     QVERIFY(memo.textCursor().hasSelection());
-    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied && !copied->hasHtml());
 }
@@ -321,7 +321,7 @@ void SourceCodeWindowTest::copyTakesOnlyTheSelection()
     memo.setTextCursor(part);
 
     click(form_->xpButton2);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\nsecond"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("line\r\nsecond"));
     QCOMPARE(memo.toPlainText(), QStringLiteral("first line\nsecond line\nthird"));
 }
 

@@ -99,7 +99,8 @@ void TMemo::CopyToClipboard()
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return;
-    QGuiApplication::clipboard()->setText(WithPlainBreaks(cursor.selectedText()));
+    // Lines end in CR LF there as in a saved snippet, so a paste carries the snippet's bytes.
+    QGuiApplication::clipboard()->setText(WithPlainBreaks(cursor.selectedText()).replace(u'\n', QStringLiteral("\r\n")));
 }
 
 QString TMemo::PlainText() const
