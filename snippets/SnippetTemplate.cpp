@@ -4,6 +4,7 @@
 #include <charconv>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 #include "Addresses.h"
 
@@ -59,10 +60,64 @@ SnippetTemplate::SnippetTemplate(std::span<const std::string_view> lines)
         }
         lines_.push_back({first, pieces_.size() - first});
     }
+
+    stretches_.emplace_back();
+    for (const Line& line : lines_) {
+        Stretch* stretch = &stretches_.back();
+        lineStarts_.push_back(static_cast<std::uint32_t>(literal_.size() - stretch->first));
+        ++stretch->starts;
+        for (std::size_t i = line.first; i < line.first + line.count; ++i) {
+            const Piece& piece = pieces_[i];
+            if (!piece.isField) {
+                literal_ += piece.text;
+                continue;
+            }
+            stretch->size = static_cast<std::uint32_t>(literal_.size() - stretch->first);
+            stretch->field = piece.field;
+            stretch->hasField = true;
+            stretch->isInteger = Info(piece.field).kind == FieldKind::Integer;
+            stretch = &stretches_.emplace_back();
+            stretch->first = static_cast<std::uint32_t>(literal_.size());
+        }
+        literal_ += "\r\n";
+    }
+    stretches_.back().size = static_cast<std::uint32_t>(literal_.size() - stretches_.back().first);
+}
+
+void SnippetTemplate::Compose(const FieldValues& fields, LineBuffer& lines) const
+{
+    std::string& text = lines.text_;
+    std::vector<std::size_t>& starts = lines.starts_;
+    text.clear();
+    // Sized once and filled in place: one push_back per line would cost more than the text.
+    starts.resize(lineStarts_.size());
+    std::size_t* start = starts.data();
+    const std::uint32_t* offset = lineStarts_.data();
+    for (const Stretch& stretch : stretches_) {
+        const std::size_t base = text.size();
+        text.append(literal_.data() + stretch.first, stretch.size);
+        for (const std::uint32_t* end = offset + stretch.starts; offset != end;)
+            *start++ = base + *offset++;
+        if (!stretch.hasField)
+            continue;
+        if (stretch.isInteger) {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, fields.Integer(stretch.field)).ptr;
+            text.append(digits, end);
+        } else {
+            text += fields.Text(stretch.field);
+        }
+    }
 }
 
 void SnippetTemplate::Write(const FieldValues& fields, SourceLines& lines) const
 {
+    // The plain buffer takes the whole text at once: the same bytes and lines, far fewer steps.
+    if (typeid(lines) == typeid(LineBuffer)) {
+        Compose(fields, static_cast<LineBuffer&>(lines));
+        return;
+    }
+
     // One scratch line per thread, so composing a line allocates only while it grows.
     thread_local std::string scratch;
 

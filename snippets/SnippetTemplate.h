@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,9 +37,25 @@ private:
         std::size_t count;
     };
 
+    // The same snippet for a LineBuffer, written as one text: stretches of literal bytes
+    // (CR LFs included), each followed by at most one field value, and where lines begin.
+    struct Stretch {
+        std::uint32_t first = 0;   // in literal_
+        std::uint32_t size = 0;
+        std::uint32_t starts = 0;  // lines beginning in it: the next ones of lineStarts_
+        Field field{};
+        bool hasField = false;
+        bool isInteger = false;    // a spin field, written as its integer
+    };
+
+    void Compose(const FieldValues& fields, LineBuffer& lines) const;
+
     std::vector<Piece> pieces_;
     std::vector<Line> lines_;
     std::vector<Field> fields_;
+    std::string literal_;
+    std::vector<std::uint32_t> lineStarts_;  // each line's offset within its stretch
+    std::vector<Stretch> stretches_;
 };
 
 }  // namespace quorvex

@@ -36,6 +36,9 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
+    // Writers compose straight into text_ instead of going line by line through Add.
+    friend class SnippetTemplate;
+
     std::string text_;
     std::vector<std::size_t> starts_;
 };
