@@ -192,7 +192,8 @@ AddressParts Split(std::string_view address)
 bool IsReservedExampleHost(std::string_view host)
 {
     for (std::string_view domain : {"example.com", "example.net", "example.org"})
-        if (host == domain || host.ends_with("." + std::string(domain)))
+        if (host == domain ||
+            (host.ends_with(domain) && host.size() > domain.size() && host[host.size() - domain.size() - 1] == '.'))
             return true;
     for (std::string_view tld : {".example", ".test", ".invalid"})
         if (host.ends_with(tld) && host.size() > tld.size())

@@ -215,7 +215,7 @@ TEST(AwkwardText, EveryFieldOfAFeatureAtOnce)
         FieldSet values;
         for (const FieldInfo& info : FieldTable())
             if (info.kind != FieldKind::Integer)
-                values.Set(info.field, "<" + std::string(info.name) + " \"'\\>");
+                values.Set(info.field, std::string("<").append(info.name).append(" \"'\\>"));
         values.Set(SpinEdit1, "-$10");
         values.Set(SpinEdit2, "+9");
         EXPECT_EQ(FirstDifference(ExpectedLines(feature.key, values), WrittenLines(feature.key, values)), "");

@@ -84,12 +84,24 @@ TEST(SourceLines, BaseTextFormPutsCrLfAfterEveryLine)
     }
 }
 
-TEST(Writers, GiveTheSameTextIntoAnyKindOfBuffer)
+TEST(Writers, GiveTheSameLinesIntoAnyKindOfBuffer)
 {
-    for (const Feature& feature : Catalogue()) {
-        VectorLines other;
-        feature.write(FieldSet{}, other);
-        EXPECT_EQ(other.TextForm(), Written(feature, FieldSet{})) << feature.key;
+    FieldSet changed;
+    for (const FieldInfo& info : FieldTable())
+        changed.Set(info.field, std::string("<").append(info.name).append(" \"'\\ \xE9>"));
+    changed.Set(SpinEdit1, "-$10");
+    changed.Set(SpinEdit2, "");
+    changed.Set(Edit13, "");
+    for (const FieldSet& values : {FieldSet{}, changed}) {
+        for (const Feature& feature : Catalogue()) {
+            SCOPED_TRACE(feature.key);
+            VectorLines other;
+            feature.write(values, other);
+            LineBuffer plain;
+            feature.write(values, plain);
+            EXPECT_EQ(other.Lines(), plain.Lines());
+            EXPECT_EQ(other.TextForm(), plain.TextForm());
+        }
     }
 }
 
