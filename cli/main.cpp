@@ -92,6 +92,25 @@ void Assign(FieldSet& values, const Feature& feature, const std::string& setting
                      "\"; 'quorvex-cli fields " + std::string(feature.key) + "' shows its fields"};
 }
 
+// The path as the user will recognise it in a message: made absolute where that is possible
+// (not for an empty name, nor when the current folder is gone).
+std::string FullPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.string();
+}
+
+bool IsCommand(CLI::App& app, std::string_view name)
+{
+    for (const CLI::App* command : app.get_subcommands({}))
+        if (command->get_name() == name)
+            return true;
+    return false;
+}
+
 // output is null for standard output; an empty file name is a file that cannot be created.
 void Generate(const std::string& featureKey, const std::vector<std::string>& settings, const std::string* output)
 {
@@ -107,7 +126,7 @@ void Generate(const std::string& featureKey, const std::vector<std::string>& set
         if (std::fflush(stdout) != 0)
             throw Failure("Stream write error");
     } else {
-        WriteTextFile(output->empty() ? *output : std::filesystem::absolute(*output).string(), lines.Text());
+        WriteTextFile(FullPath(*output), lines.Text());
     }
 }
 
@@ -139,9 +158,17 @@ int main(int argc, char** argv)
             ->type_name("FILE");
 
     try {
+        // Anything in the command's place that is not a command, rather than CLI11's
+        // "A subcommand is required".
+        if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
+            throw UsageError{"unknown command \"" + std::string(argv[1]) + "\"; run with --help for the commands"};
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // Usage errors all exit with 2, as the program's own do; --help and --version with 0.
+        return app.exit(e) == 0 ? 0 : 2;
+    } catch (const UsageError& e) {
+        std::cerr << "quorvex-cli: " << e.text << '\n';
+        return 2;
     }
 
     try {

@@ -280,7 +280,7 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
     const std::string missing = (dir_ / "no-such-folder" / "x.html").string();
     const ErrorCase cases[] = {
         {"no command", {}, ""},
-        {"unknown command", {"frobnicate"}, ""},
+        {"unknown command", {"frobnicate"}, "unknown command \"frobnicate\"; run with --help for the commands"},
         {"unknown command with a feature", {"produce", "popup-page", "-o", target}, ""},
         {"missing feature", {"generate", "-o", target}, ""},
         {"unknown feature", {"generate", "popup", "-o", target}, ""},
@@ -308,8 +308,8 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
         const Result result = Run(c.args);
-        EXPECT_NE(result.status, 0);
-        EXPECT_NE(result.status, -1) << "ended by a signal";
+        // 2 for a usage error, 1 for a file that cannot be written.
+        EXPECT_EQ(result.status, c.message.starts_with("Cannot") || c.message.starts_with("Stream") ? 1 : 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err, "");
         EXPECT_FALSE(fs::exists(target));
