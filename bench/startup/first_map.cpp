@@ -1,0 +1,129 @@
+// Starts a program on the current X display and reports how long it took until its first
+// top-level window was mapped, and the most memory it held (its max RSS).
+//
+//   first_map [--maps N] [--settle MS] [--timeout MS] PROGRAM [ARGUMENTS...]
+//
+// Prints "MILLISECONDS KIBIBYTES": the time from just before the fork to the Nth (default
+// first) MapNotify of a child of the root window, and ru_maxrss from wait4 after the
+// program has run SETTLE more milliseconds (default 500, time to paint) and been stopped.
+// Meant for a display without a window manager, where top-level windows are the root's
+// own children and nothing else maps any.
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Usage()
+{
+    std::fputs("usage: first_map [--maps N] [--settle MS] [--timeout MS] PROGRAM [ARGUMENTS...]\n", stderr);
+    std::exit(2);
+}
+
+long Number(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0)
+        Usage();
+    return value;
+}
+
+long Milliseconds(Clock::duration d) { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    long maps = 1;
+    long settleMs = 500;
+    long timeoutMs = 20000;
+    int first = 1;
+    for (; first < argc && std::string_view(argv[first]).starts_with("--"); first += 2) {
+        const std::string_view option = argv[first];
+        if (first + 1 >= argc)
+            Usage();
+        if (option == "--maps")
+            maps = Number(argv[first + 1]);
+        else if (option == "--settle")
+            settleMs = Number(argv[first + 1]);
+        else if (option == "--timeout")
+            timeoutMs = Number(argv[first + 1]);
+        else
+            Usage();
+    }
+    if (first >= argc || maps < 1)
+        Usage();
+
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fputs("first_map: cannot open the display\n", stderr);
+        return 1;
+    }
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
+    const int connection = ConnectionNumber(display);
+
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("first_map: fork");
+        return 1;
+    }
+    if (child == 0) {
+        close(connection);
+        execvp(argv[first], argv + first);
+        std::perror("first_map: exec");
+        _exit(127);
+    }
+
+    long seen = 0;
+    Clock::time_point mapped;
+    const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
+    while (seen < maps) {
+        while (seen < maps && XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect &&
+                ++seen == maps)
+                mapped = Clock::now();
+        }
+        if (seen >= maps)
+            break;
+        const long left = Milliseconds(deadline - Clock::now());
+        if (left <= 0 || waitpid(child, nullptr, WNOHANG) != 0) {
+            std::fprintf(stderr, "first_map: %s before window %ld was mapped\n",
+                         left <= 0 ? "timed out" : "the program ended", seen + 1);
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            return 1;
+        }
+        pollfd wait{connection, POLLIN, 0};
+        poll(&wait, 1, int(left < 50 ? left : 50));
+    }
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    kill(child, SIGTERM);
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) {
+        std::perror("first_map: wait4");
+        return 1;
+    }
+    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(mapped - start).count(), long(usage.ru_maxrss));
+    XCloseDisplay(display);
+    return 0;
+}

@@ -1,0 +1,336 @@
+#!/usr/bin/env bash
+# Drives the real window program on a virtual X server, as a user would, and checks what
+# reaches the screen, the clipboard, the files and the browser launch.
+#
+#   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
+#
+# SCENARIO is one of: start-and-close, copy, typed-fields, save-dialog, preview.
+# The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
+# On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
+# the screen is left there.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=SCRIPTDIR/xsession.sh
+source "$here/xsession.sh"
+# shellcheck source=SCRIPTDIR/places.sh
+source "$here/places.sh"
+
+scenario=$1
+built_program=$2
+cli=$3
+
+for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip; do
+  command -v "$tool" >/dev/null || { echo "missing tool: $tool (see scripts/install-deps)" >&2; exit 1; }
+done
+
+# The blank in the folder's name reaches the preview path.
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex e2e.XXXXXX")
+program="$work/quorvex"
+pid=
+step="setting up"
+
+fail() {
+  echo "FAILED while $step: $*" >&2
+  if [ -n "$pid" ] && [ -n "${DISPLAY:-}" ]; then
+    echo "--- the program's windows (id, client size, map state, name):" >&2
+    local id
+    for id in $(xdotool search --pid "$pid" 2>/dev/null); do
+      echo "$id $(client_size "$id") $(map_state "$id") $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+    done
+  fi
+  exit 1
+}
+
+cleanup() {
+  local status=$?
+  if ((status != 0)) && [ -n "${E2E_FAILURE_DIR:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    mkdir -p "$E2E_FAILURE_DIR"
+    import -window root "$E2E_FAILURE_DIR/$scenario.png" 2>/dev/null &&
+      echo "screen at failure: $E2E_FAILURE_DIR/$scenario.png" >&2
+  fi
+  if [ -n "$pid" ]; then
+    # The program runs in a session of its own; whatever is left in it is ours to end.
+    local left
+    left=$(pgrep -s "$pid" || true)
+    for p in $left; do kill "$p" 2>/dev/null || true; done
+    wait "$pid" 2>/dev/null || true
+  fi
+  if ((status != 0)); then
+    [ -s "$work/quorvex.log" ] && { echo "--- program output" >&2; cat "$work/quorvex.log" >&2; }
+  fi
+  xsession_stop
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+# Interrupted or stopped by a timeout: still clean up.
+trap 'exit 143' TERM INT HUP
+
+# ---------------------------------------------------------------------------------------
+# The program in its folder, a stand-in browser launcher and a home of its own.
+
+cp "$built_program" "$program"
+mkdir -p "$work/bin" "$work/home" "$work/runtime" "$work/elsewhere" "$work/saved"
+chmod 700 "$work/runtime"
+# Records each launch as a file of its arguments, one a line, made visible in one step.
+cat >"$work/bin/xdg-open" <<'EOF'
+#!/bin/sh
+printf '%s\n' "$@" >"$E2E_LAUNCHES/.$$"
+mv "$E2E_LAUNCHES/.$$" "$E2E_LAUNCHES/launch.$$"
+EOF
+chmod +x "$work/bin/xdg-open"
+mkdir "$work/launches"
+
+xsession_start wm
+
+start_program() {
+  # Started from another folder: the preview file must still land beside the executable.
+  (
+    cd "$work/elsewhere"
+    export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export XDG_RUNTIME_DIR="$work/runtime" E2E_LAUNCHES="$work/launches"
+    exec setsid "$program"
+  ) >"$work/quorvex.log" 2>&1 &
+  pid=$!
+}
+
+# ---------------------------------------------------------------------------------------
+# The program's windows, found by size or caption.
+
+splash=
+generator=
+source_code=
+
+find_splash() { splash=$(window_sized "$pid" 362x154); }
+find_generator() { generator=$(window_sized "$pid" 538x249); }
+find_source_code() {
+  local id
+  for id in $(windows_of "$pid"); do
+    [ "$(xdotool getwindowname "$id")" = "Source Code" ] && { source_code=$id; return 0; }
+  done
+  return 1
+}
+
+choose() {
+  step="choosing $1 from the menu"
+  choose_feature "$1"
+}
+
+generate_code() {
+  step="clicking Generate Code on $1"
+  click_generate_code "$1"
+  poll 5 find_source_code || fail "no Source Code window appeared"
+}
+
+# Starts the program and, by a click on the splash picture, goes straight to the generator.
+open_generator() {
+  step="starting the program"
+  start_program
+  poll 5 find_splash || fail "no splash window"
+  step="clicking the splash picture"
+  click_box "$splash" 1 1 361 153  # Image1
+  poll 3 find_generator || fail "the generator window did not appear after a click on the splash"
+}
+
+# ---------------------------------------------------------------------------------------
+# Comparisons
+
+expect_file_bytes() {
+  local actual=$1 expected=$2 what=$3
+  cmp -s "$actual" "$expected" && return 0
+  echo "--- $what differs from what quorvex-cli writes (< expected, > actual):" >&2
+  diff <(od -c "$expected") <(od -c "$actual") | head -n 20 >&2
+  fail "$what does not hold the snippet's bytes"
+}
+
+snippet() {
+  local out=$1
+  shift
+  "$cli" generate "$@" >"$out"
+}
+
+clipboard_to() { timeout 5 xclip -selection clipboard -o >"$1" 2>/dev/null; }
+clipboard_is() { clipboard_to "$work/clipboard" && cmp -s "$work/clipboard" "$1"; }
+
+# Select All, Copy, and the clipboard holds exactly the bytes in EXPECTED, CR LF included.
+expect_copied() {
+  local expected=$1
+  step="selecting all and copying"
+  click_select_all
+  click_copy
+  if ! poll 5 clipboard_is "$expected"; then
+    [ -f "$work/clipboard" ] || : >"$work/clipboard"
+    expect_file_bytes "$work/clipboard" "$expected" "the clipboard"
+  fi
+}
+
+# Closes the generator window through the window manager (by its close request, or with
+# --keys by Alt+F4); the program must end by itself, with status 0 and nothing left running.
+close_and_expect_exit() {
+  step="closing the generator window"
+  if [ "${1:-}" = --keys ]; then
+    to_front "$generator"
+    xdotool key alt+F4
+  else
+    wmctrl -i -c "$generator"
+  fi
+  local state
+  exited() {
+    state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo gone)
+    [ "$state" = Z ] || [ "$state" = gone ]
+  }
+  poll 5 exited || fail "the program still runs 5 s after its window was closed"
+  local status=0
+  wait "$pid" || status=$?
+  local left
+  left=$(pgrep -s "$pid" || true)
+  pid=
+  ((status == 0)) || fail "the program exited with status $status"
+  [ -z "$left" ] || fail "processes left behind: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+}
+
+# ---------------------------------------------------------------------------------------
+# Scenarios
+
+scenario_start_and_close() {
+  step="starting the program"
+  local start
+  start=$(now_ms)
+  start_program
+  poll 5 find_splash || fail "no 362 x 154 splash window"
+  local splash_at=$(($(now_ms) - start))
+  # A window without border or caption has no frame from the window manager.
+  local extents
+  extents=$(xprop -id "$splash" _NET_FRAME_EXTENTS)
+  [[ $extents == *"= 0, 0, 0, 0" ]] || fail "the splash has a frame: $extents"
+
+  step="waiting for the generator window"
+  poll 6 find_generator || fail "no 538 x 249 generator window within 6 s"
+  local generator_at=$(($(now_ms) - start))
+  echo "splash mapped after ${splash_at} ms, generator window after ${generator_at} ms"
+  ((generator_at >= 1500 && generator_at <= 4000)) ||
+    fail "the generator window appeared after $generator_at ms, not about two seconds"
+  ((splash_at < generator_at)) || fail "the splash did not come first"
+  [ "$(xdotool getwindowname "$generator")" = Quorvex ] || fail "the generator window's caption is not Quorvex"
+  extents=$(xprop -id "$generator" _NET_FRAME_EXTENTS)
+  [[ $extents != *"= 0, 0, 0, 0" ]] || fail "the generator window has no caption bar"
+
+  splash_hidden() { [ "$(map_state "$splash")" = IsUnMapped ]; }
+  poll 2 splash_hidden || fail "the splash is still mapped: $(map_state "$splash")"
+
+  close_and_expect_exit --keys
+}
+
+scenario_copy() {
+  open_generator
+  choose popup-page
+  generate_code popup-page
+  snippet "$work/expected" popup-page
+  expect_copied "$work/expected"
+  close_and_expect_exit
+}
+
+scenario_typed_fields() {
+  open_generator
+
+  # Popup Page: Edit13 at 96, 136, then Tab to Edit14 and Edit15, each entered with its text selected.
+  choose popup-page
+  step="typing Seconds to wait, Width and Height"
+  click_panel_box 96 136 49 21
+  xdotool key ctrl+a type 10
+  xdotool key Tab type 640
+  xdotool key Tab type 480
+  generate_code popup-page
+  snippet "$work/expected" popup-page --set Edit13=10 --set Edit14=640 --set Edit15=480
+  expect_copied "$work/expected"
+
+  # Logo Branding: SpinEdit1 at 128, 160 takes 300 and steps up once by key; SpinEdit2 at
+  # 280, 160 drops the letter typed into it.
+  choose logo-branding
+  step="typing into the logo size fields"
+  click_panel_box 128 160 57 22
+  xdotool key ctrl+a type 300
+  xdotool key Up
+  click_panel_box 280 160 57 22
+  xdotool key ctrl+a type 4x2
+  generate_code logo-branding
+  snippet "$work/expected" logo-branding --set SpinEdit1=301 --set SpinEdit2=42
+  expect_copied "$work/expected"
+
+  close_and_expect_exit
+}
+
+scenario_save_dialog() {
+  open_generator
+  generate_code break-frames
+  snippet "$work/expected" break-frames
+
+  step="opening the save dialog"
+  click_save_to_file
+  local dialog=
+  find_dialog() {
+    local id
+    for id in $(windows_of "$pid"); do
+      [ "$id" != "$generator" ] && [ "$id" != "$source_code" ] && { dialog=$id; return 0; }
+    done
+    return 1
+  }
+  poll 5 find_dialog || fail "no save dialog appeared"
+
+  # The name field has the focus; a name without extension receives ".html".
+  step="typing a full path into the save dialog"
+  xdotool type --delay 5 "$work/saved/my snippet"
+  xdotool key Return
+  local saved="$work/saved/my snippet.html"
+  poll 5 test -f "$saved" || fail "no file saved; the folder holds: $(ls -A "$work/saved")"
+  dialog_gone() { [ "$(map_state "$dialog")" != IsViewable ]; }
+  poll 3 dialog_gone || fail "the save dialog stayed open"
+  expect_file_bytes "$saved" "$work/expected" "the saved file"
+
+  close_and_expect_exit
+}
+
+scenario_preview() {
+  open_generator
+  choose popup-page
+  generate_code popup-page
+  snippet "$work/expected" popup-page
+
+  step="clicking Preview on popup-page"
+  click_preview popup-page
+  launched() { compgen -G "$work/launches/launch.*" >/dev/null; }
+  poll 5 launched || fail "the browser was not started"
+  local launch
+  launch=$(compgen -G "$work/launches/launch.*" | head -n1)
+  printf '%s\n' "$work/preview.html" >"$work/expected-launch"
+  cmp -s "$launch" "$work/expected-launch" ||
+    fail "xdg-open was given: $(sed 's/.*/[&]/' "$launch" | tr '\n' ' ') instead of [$work/preview.html]"
+  expect_file_bytes "$work/preview.html" "$work/expected" "preview.html"
+  [ ! -e "$work/elsewhere/preview.html" ] || fail "preview.html was written to the working folder too"
+
+  # The Source Code window stays open and empty: one letter typed into it is all it holds.
+  step="checking that the Source Code window is empty"
+  click_memo
+  xdotool type x
+  printf 'x' >"$work/expected-x"
+  click_select_all
+  click_copy
+  poll 5 clipboard_is "$work/expected-x" ||
+    fail "after Preview, the Source Code window holds more than what was typed: $(head -c 80 "$work/clipboard")"
+
+  close_and_expect_exit
+  local launches
+  launches=$(compgen -G "$work/launches/launch.*" | wc -l)
+  ((launches == 1)) || fail "the browser was started $launches times"
+}
+
+case $scenario in
+start-and-close) scenario_start_and_close ;;
+copy) scenario_copy ;;
+typed-fields) scenario_typed_fields ;;
+save-dialog) scenario_save_dialog ;;
+preview) scenario_preview ;;
+*) echo "unknown scenario: $scenario" >&2; exit 2 ;;
+esac
+echo "passed: $scenario"
