@@ -9,8 +9,9 @@ inline constexpr char BannerPicture[] = ":/pictures/banner.jpg";
 // Form1's splash picture, 362 x 157 pixels.
 inline constexpr char SplashPicture[] = ":/pictures/splash.jpg";
 
-// The application icon with every size drawn for it, so each place that shows it gets a
-// picture made for its size rather than a scaled one.
+// The application icon as windows show it (caption bar, taskbar, window switcher): the
+// sizes drawn for those places, so none shows a scaled picture. The larger sizes serve the
+// launcher through the installed icon theme; leaving them out here saves start-up memory.
 QIcon ApplicationIcon();
 
 }  // namespace quorvex

@@ -206,6 +206,9 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     }
     control->setObjectName(FromBytes(info.name));
     control->setGeometry(row.box);
+    // Show a long value from its beginning, not scrolled to its end.
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setCursorPosition(0);
     return control;
 }
 

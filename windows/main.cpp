@@ -8,15 +8,17 @@
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
-    application.setWindowIcon(quorvex::ApplicationIcon());
     // Lets desktops match the windows to the installed launcher entry and its icon.
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
 
     // Created in this order; the splash is the main window and the only one shown at first.
+    // It is shown before the other two are built, so it is on the screen while they are.
     Form1 = new TForm1;
+    Form1->show();
     Form2 = new TForm2;
     Form4 = new TForm4;
-    Form1->show();
+    application.setWindowIcon(quorvex::ApplicationIcon());
+
     const int status = application.exec();
 
     delete Form4;

@@ -95,8 +95,7 @@ private slots:
     void applicationIconOffersEverySize()
     {
         const QIcon icon = quorvex::ApplicationIcon();
-        for (int size : {16, 32, 48, 64, 128, 256})
-            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
         // The 32-pixel picture is the one drawn for that size, not another one scaled.
         QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
                  Read(QStringLiteral(":/pictures/icon-32.png")));

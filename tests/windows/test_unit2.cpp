@@ -90,6 +90,8 @@ private slots:
             const QString text = info.field == Field::ComboBox1 ? Combo()->currentText()
                                                                 : qobject_cast<const QLineEdit*>(control)->text();
             QCOMPARE(text.toStdString(), std::string(info.initial));
+            if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+                QCOMPARE(edit->cursorPosition(), 0);
             QCOMPARE(control->objectName().toStdString(), std::string(info.name));
         }
         QCOMPARE(Combo()->currentIndex(), -1);
