@@ -23,7 +23,13 @@ if(QUORVEX_WINDOWS)
           RENAME ${QUORVEX_APP_ID}.svg)
 endif()
 
+# Debian keeps a package's licence as /usr/share/doc/<package>/copyright.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvex
+        RENAME copyright)
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_NAME quorvex)
 set(CPACK_PACKAGE_VENDOR "The Quorvex developers")
 set(CPACK_PACKAGE_CONTACT "The Quorvex developers <developers@quorvex.example.org>")

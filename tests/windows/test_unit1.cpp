@@ -1,0 +1,85 @@
+// The splash window: the hand-over to the generator window and ending the program.
+#include <QLabel>
+#include <QTimer>
+#include <QtTest>
+
+#include "Application.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit4.h"
+
+class TestUnit1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Form1 = new TForm1;
+        Form2 = new TForm2;
+        Form4 = new TForm4;
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    }
+
+    void cleanup()
+    {
+        delete Form4;
+        delete Form2;
+        delete Form1;
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form4 = nullptr;
+    }
+
+    void showsThePictureWithoutAFrame()
+    {
+        QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(Form1->size(), QSize(362, 154));
+        QCOMPARE(Form1->Image1->geometry(), QRect(1, 1, 361, 153));
+        QCOMPARE(Form1->Image1->pixmap().size(), QSize(362, 157));
+        QVERIFY(Form1->Timer1.isActive());
+        QCOMPARE(Form1->Timer1.interval(), 2000);
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(!Form4->isVisible());
+    }
+
+    void handsOverAfterTwoSecondsWithoutInput()
+    {
+        QVERIFY(!Form2->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 5000);
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(!Form1->Timer1.isActive());
+    }
+
+    void aClickHandsOverAtOnceAndOnlyOnce()
+    {
+        QTest::mouseClick(Form1->Image1, Qt::LeftButton);
+        QVERIFY(Form2->isVisible());
+        QVERIFY(!Form1->isVisible());
+        QVERIFY(!Form1->Timer1.isActive());
+
+        // The generator window, once hidden again, is not brought back by a late timer.
+        Form2->hide();
+        QTest::qWait(2300);
+        QVERIFY(!Form2->isVisible());
+    }
+
+    void closingTheSplashWhileItShowsEndsTheProgram()
+    {
+        QTimer::singleShot(0, Form1, [] { Form1->close(); });
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+        guard.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!Form2->isVisible());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TestUnit1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_unit1.moc"
