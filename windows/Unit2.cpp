@@ -106,8 +106,7 @@ struct PanelRow {
     const char* buttonNames[2];  // Preview, Generate Code
     void (TForm2::*preview)();
     void (TForm2::*generate)();
-    QPoint previewAt;
-    int buttonTop;
+    QPoint previewAt;  // Generate Code stands at the same top
     std::span<const FieldRow> fields;
 };
 
@@ -116,60 +115,60 @@ const PanelRow kPanels[] = {
      "If a visitor comes to your site and is looking through frames, this script will automatically make the "
      "page 'break out' of frames.",
      {"xpButton1", "xpButton2"}, &TForm2::xpButton1Click, &TForm2::xpButton2Click,
-     {16, 176}, 176, {}},
+     {16, 176}, {}},
     {{"Label11", "Label12", "Label13"}, " Bookmark Us!", "Internet Explorer Only", 248, 65,
      " Allow your visitors to click one text link to quickly and easily add your site to their \"Favorites.\" "
      "(Netscape Users won't get any errors, but instead see a message reminding them to bookmark) ",
      {"xpButton3", "xpButton4"}, &TForm2::xpButton3Click, &TForm2::xpButton4Click,
-     {16, 176}, 176, kBookmarkFields},
+     {16, 176}, kBookmarkFields},
     {{"Label16", "Label17", "Label18"}, "Email This Page", "All Browsers", 288, 65,
      "Allow your visitors to email the current page to a friend. They just enter a friend's name and email "
      "address. It will send them a link to the current web page address in an email message signed by you. "
      "Perfect!",
      {"xpButton5", "xpButton6"}, &TForm2::xpButton5Click, &TForm2::xpButton6Click,
-     {16, 176}, 176, {}},
+     {16, 176}, {}},
     {{"Label19", "Label20", "Label21"}, "Set Homepage Link", "All Browsers", 288, 57,
      "Allow the visitor to set your site as their homepage with a link. This works best in Internet Explorer, "
      "but also displays the appropriate information based on browser type. ",
      {"xpButton7", "xpButton8"}, &TForm2::xpButton7Click, &TForm2::xpButton8Click,
-     {16, 176}, 176, kHomepageFields},
+     {16, 176}, kHomepageFields},
     {{"Label23", "Label24", "Label25"}, "Logo Branding", "All Browsers", 288, 57,
      "Have you seen the floating logo on Geocities sites? How would you like to have your own logo floating in "
      "the corner of your site? This script does just that! Awesome! ",
      {"xpButton9", "xpButton10"}, &TForm2::xpButton9Click, &TForm2::xpButton10Click,
-     {16, 184}, 184, kLogoFields},
+     {16, 184}, kLogoFields},
     {{"Label31", "Label32", "Label33"}, "Frameless Popup", "All Browsers", 288, 81,
      "(IE4+) Launches a popup window without the Windows frame or titlebar. In other browsers, it launches a "
      "standard popup window. Position, width, and height are settable. Automatic closing of the window on "
      "leaving the page may also be optionally set. ! ",
      {"xpButton11", "xpButton12"}, &TForm2::xpButton11Click,
-     &TForm2::xpButton12Click, {16, 176}, 176, kFramelessFields},
+     &TForm2::xpButton12Click, {16, 176}, kFramelessFields},
     {{"Label38", "Label39", "Label40"}, " Browser-Specific Entry", "All Browsers", 288, 65,
      "If you maintain a different page for Microsoft Internet Explorer and another for Netscape browsers, you "
      "should use this script. Quite simply, it sends the right browser to the right browser-optimized page.",
      {"xpButton13", "xpButton14"}, &TForm2::xpButton13Click,
-     &TForm2::xpButton14Click, {16, 176}, 176, kBrowserFields},
+     &TForm2::xpButton14Click, {16, 176}, kBrowserFields},
     {{"Label43", "Label44", "Label45"}, "Language", "Newer Browsers", 272, 113,
      "Redirects a user to the page based on their language. For example, English language user browsers, which "
      "report the language as 'en' in most cases, can be redirected to an English page, while Spanish language "
      "user browser, which report the language as 'es' in most cases, can be sent to a separate Spanish page. You "
      "will have to modify source to setup where they are redirect to.",
      {"xpButton15", "xpButton16"}, &TForm2::xpButton15Click, &TForm2::xpButton16Click,
-     {16, 176}, 176, {}},
+     {16, 176}, {}},
     {{"Label46", "Label47", "Label48"}, "Tarsio Search", "All Browsers", 288, 97,
      "This search form gives you the possibility to search the 42 most popular search engines and directories. "
      "The form is transparent, so you can paste it right on your Web site to fit your design ... and it is only "
      "one line! Having this on your page gives me people a reason to set as there homepage! ",
      {"xpButton17", "xpButton18"}, &TForm2::xpButton17Click, &TForm2::xpButton18Click,
-     {24, 176}, 176, {}},
+     {24, 176}, {}},
     {{"Label49", "Label50", "Label51"}, "Popup Page", "All Browsers", 288, 33,
      "Once your page loads, after X (define below) seconds pass a pop-up window will open.",
      {"xpButton19", "xpButton20"}, &TForm2::xpButton19Click, &TForm2::xpButton20Click,
-     {24, 176}, 176, kPopupFields},
+     {24, 176}, kPopupFields},
 };
 
 constexpr QSize kPreviewSize(89, 25);
-constexpr QPoint kGenerateAt(264, 0);  // top from the panel's row
+constexpr int kGenerateLeft = 264;
 constexpr QSize kGenerateSize(91, 25);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, QPoint at)
@@ -305,7 +304,7 @@ void TForm2::createPanel(std::size_t index)
 
     auto* generate = new TxpButton("Generate Code", panel);
     generate->setObjectName(row.buttonNames[1]);
-    generate->setGeometry(QRect(QPoint(kGenerateAt.x(), row.buttonTop), kGenerateSize));
+    generate->setGeometry(QRect(QPoint(kGenerateLeft, row.previewAt.y()), kGenerateSize));
     connect(generate, &TxpButton::clicked, this, row.generate);
 
     for (const FieldRow& field : row.fields)

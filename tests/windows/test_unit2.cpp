@@ -172,6 +172,7 @@ private slots:
         Form2->Panel[std::size_t(panel - 1)]->show();
         auto* generate = Named<TxpButton>(button.toLatin1().constData());
         QCOMPARE(generate->text(), QString("Generate Code"));
+        QCOMPARE(generate->geometry(), QRect(264, panel == 5 ? 184 : 176, 91, 25));
         QCOMPARE(generate->parentWidget(), Form2->Panel[std::size_t(panel - 1)]);
         QTest::mouseClick(generate, Qt::LeftButton);
 
