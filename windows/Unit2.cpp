@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -195,10 +194,12 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     case quorvex::FieldKind::Text:
         control = new QLineEdit(FromBytes(info.initial), panel);
         break;
-    case quorvex::FieldKind::Integer:
-        control = new TSpinEdit(panel);
-        static_cast<TSpinEdit*>(control)->setText(FromBytes(info.initial));
+    case quorvex::FieldKind::Integer: {
+        auto* spin = new TSpinEdit(panel);
+        spin->setText(FromBytes(info.initial));
+        control = spin;
         break;
+    }
     case quorvex::FieldKind::Choice:
         control = new TComboBox({"true", "false"}, FromBytes(info.initial), panel);
         break;
