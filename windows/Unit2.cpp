@@ -212,8 +212,9 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     control->setObjectName(FromBytes(info.name));
     control->setGeometry(row.box);
     // A field is read as its whole text, so a long pasted value must arrive whole.
-    auto* text = qobject_cast<QLineEdit*>(control);
-    (text ? text : static_cast<TComboBox*>(control)->lineEdit())->setMaxLength(std::numeric_limits<int>::max());
+    QLineEdit* typed = info.kind == quorvex::FieldKind::Choice ? static_cast<TComboBox*>(control)->lineEdit()
+                                                                 : static_cast<QLineEdit*>(control);
+    typed->setMaxLength(std::numeric_limits<int>::max());
     // Show a long value from its beginning, not scrolled to its end.
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setCursorPosition(0);
