@@ -311,7 +311,8 @@ scenario_combo_completion() {
 }
 
 # A spin field drops characters composed with dead keys and characters beyond 16 bits, as
-# it drops any other letter; a plain field takes them.
+# it drops any other letter; a plain field takes them. Delete, whose text from the X server
+# is the DEL character, still edits.
 scenario_composed_keys() {
   # Dead keys compose, and xdotool reads its text, in a UTF-8 locale.
   export LC_ALL=C.UTF-8
@@ -327,13 +328,15 @@ scenario_composed_keys() {
   xdotool key dead_acute e dead_diaeresis a
   xdotool type 7
   xdotool type "$script_a"
+  xdotool type 8
+  xdotool key Home Delete
   step="typing composed letters into Mouseover"
   click_panel_box 96 88 241 21
   xdotool key ctrl+a type ab
   xdotool key dead_acute e
   xdotool type "$script_a"
   generate_code logo-branding
-  snippet "$work/expected" logo-branding --set SpinEdit1=57 --set Edit4="ab$e_acute$script_a"
+  snippet "$work/expected" logo-branding --set SpinEdit1=78 --set Edit4="ab$e_acute$script_a"
   expect_copied "$work/expected"
   close_and_expect_exit
 }
