@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
+#include <limits>
 #include <span>
 #include <string>
 
@@ -33,25 +35,11 @@ constexpr QRect kPanelBox(168, 36, 369, 213);
 constexpr int kSmallFont = 11;
 constexpr int kLargeFont = 13;
 
+// A panel's entry in the menu: its label's number (6 for Label6), top and caption.
 struct MenuRow {
+    int number;
     int top;
-    const char* name;
     const char* caption;
-    void (TForm2::*click)();
-};
-
-// In screen order: Logo Branding (Label6) stands above Frameless Popup (Label5).
-constexpr MenuRow kMenu[] = {
-    {8, "Label1", ">> Break Frames", &TForm2::Label1Click},
-    {30, "Label2", ">> Bookmark Us!", &TForm2::Label2Click},
-    {50, "Label3", ">> Email This Page", &TForm2::Label3Click},
-    {70, "Label4", ">> Set Homepage", &TForm2::Label4Click},
-    {90, "Label6", ">> Logo Branding", &TForm2::Label6Click},
-    {110, "Label5", ">> Frameless Popup", &TForm2::Label5Click},
-    {130, "Label7", ">> Browser  Entry", &TForm2::Label7Click},
-    {150, "Label8", ">> Language", &TForm2::Label8Click},
-    {170, "Label9", ">> Tarsio search", &TForm2::Label9Click},
-    {190, "Label10", ">> Popup Page", &TForm2::Label10Click},
 };
 constexpr int kMenuLeft = 16;
 
@@ -95,75 +83,92 @@ constexpr FieldRow kPopupFields[] = {
     {Edit15, "Label55", "Height:", {176, 116}, {216, 112, 49, 21}},
 };
 
+// A panel with its menu entry and the writer that both its buttons run. Panel n (from 1)
+// holds xpButton(2n-1), Preview, and xpButton(2n), Generate Code.
 struct PanelRow {
+    MenuRow menu;
+    quorvex::Writer writer;
     const char* labelNames[3];  // heading, support, description
     const char* heading;
     const char* support;
     int supportLeft;
     int descriptionHeight;
     const char* description;
-    const char* buttonNames[2];  // Preview, Generate Code
-    void (TForm2::*preview)();
-    void (TForm2::*generate)();
     QPoint previewAt;  // Generate Code stands at the same top
     std::span<const FieldRow> fields;
 };
 
+// In panel order, which is the menu's screen order: Logo Branding (Label6, Panel5) stands
+// above Frameless Popup (Label5, Panel6).
 const PanelRow kPanels[] = {
-    {{"Label77", "Label78", "Label79"}, "Break Frames", "All Browsers", 288, 49,
+    {{1, 8, ">> Break Frames"}, quorvex::WriteBreakFrames,
+     {"Label77", "Label78", "Label79"}, "Break Frames", "All Browsers", 288, 49,
      "If a visitor comes to your site and is looking through frames, this script will automatically make the "
      "page 'break out' of frames.",
-     {"xpButton1", "xpButton2"}, &TForm2::xpButton1Click, &TForm2::xpButton2Click,
      {16, 176}, {}},
-    {{"Label11", "Label12", "Label13"}, " Bookmark Us!", "Internet Explorer Only", 248, 65,
+    {{2, 30, ">> Bookmark Us!"}, quorvex::WriteBookmarkUs,
+     {"Label11", "Label12", "Label13"}, " Bookmark Us!", "Internet Explorer Only", 248, 65,
      " Allow your visitors to click one text link to quickly and easily add your site to their \"Favorites.\" "
      "(Netscape Users won't get any errors, but instead see a message reminding them to bookmark) ",
-     {"xpButton3", "xpButton4"}, &TForm2::xpButton3Click, &TForm2::xpButton4Click,
      {16, 176}, kBookmarkFields},
-    {{"Label16", "Label17", "Label18"}, "Email This Page", "All Browsers", 288, 65,
+    {{3, 50, ">> Email This Page"}, quorvex::WriteEmailThisPage,
+     {"Label16", "Label17", "Label18"}, "Email This Page", "All Browsers", 288, 65,
      "Allow your visitors to email the current page to a friend. They just enter a friend's name and email "
      "address. It will send them a link to the current web page address in an email message signed by you. "
      "Perfect!",
-     {"xpButton5", "xpButton6"}, &TForm2::xpButton5Click, &TForm2::xpButton6Click,
      {16, 176}, {}},
-    {{"Label19", "Label20", "Label21"}, "Set Homepage Link", "All Browsers", 288, 57,
+    {{4, 70, ">> Set Homepage"}, quorvex::WriteSetHomepage,
+     {"Label19", "Label20", "Label21"}, "Set Homepage Link", "All Browsers", 288, 57,
      "Allow the visitor to set your site as their homepage with a link. This works best in Internet Explorer, "
      "but also displays the appropriate information based on browser type. ",
-     {"xpButton7", "xpButton8"}, &TForm2::xpButton7Click, &TForm2::xpButton8Click,
      {16, 176}, kHomepageFields},
-    {{"Label23", "Label24", "Label25"}, "Logo Branding", "All Browsers", 288, 57,
+    {{6, 90, ">> Logo Branding"}, quorvex::WriteLogoBranding,
+     {"Label23", "Label24", "Label25"}, "Logo Branding", "All Browsers", 288, 57,
      "Have you seen the floating logo on Geocities sites? How would you like to have your own logo floating in "
      "the corner of your site? This script does just that! Awesome! ",
-     {"xpButton9", "xpButton10"}, &TForm2::xpButton9Click, &TForm2::xpButton10Click,
      {16, 184}, kLogoFields},
-    {{"Label31", "Label32", "Label33"}, "Frameless Popup", "All Browsers", 288, 81,
+    {{5, 110, ">> Frameless Popup"}, quorvex::WriteFramelessPopup,
+     {"Label31", "Label32", "Label33"}, "Frameless Popup", "All Browsers", 288, 81,
      "(IE4+) Launches a popup window without the Windows frame or titlebar. In other browsers, it launches a "
      "standard popup window. Position, width, and height are settable. Automatic closing of the window on "
      "leaving the page may also be optionally set. ! ",
-     {"xpButton11", "xpButton12"}, &TForm2::xpButton11Click,
-     &TForm2::xpButton12Click, {16, 176}, kFramelessFields},
-    {{"Label38", "Label39", "Label40"}, " Browser-Specific Entry", "All Browsers", 288, 65,
+     {16, 176}, kFramelessFields},
+    {{7, 130, ">> Browser  Entry"}, quorvex::WriteBrowserEntry,
+     {"Label38", "Label39", "Label40"}, " Browser-Specific Entry", "All Browsers", 288, 65,
      "If you maintain a different page for Microsoft Internet Explorer and another for Netscape browsers, you "
      "should use this script. Quite simply, it sends the right browser to the right browser-optimized page.",
-     {"xpButton13", "xpButton14"}, &TForm2::xpButton13Click,
-     &TForm2::xpButton14Click, {16, 176}, kBrowserFields},
-    {{"Label43", "Label44", "Label45"}, "Language", "Newer Browsers", 272, 113,
+     {16, 176}, kBrowserFields},
+    {{8, 150, ">> Language"}, quorvex::WriteLanguage,
+     {"Label43", "Label44", "Label45"}, "Language", "Newer Browsers", 272, 113,
      "Redirects a user to the page based on their language. For example, English language user browsers, which "
      "report the language as 'en' in most cases, can be redirected to an English page, while Spanish language "
      "user browser, which report the language as 'es' in most cases, can be sent to a separate Spanish page. You "
      "will have to modify source to setup where they are redirect to.",
-     {"xpButton15", "xpButton16"}, &TForm2::xpButton15Click, &TForm2::xpButton16Click,
      {16, 176}, {}},
-    {{"Label46", "Label47", "Label48"}, "Tarsio Search", "All Browsers", 288, 97,
+    {{9, 170, ">> Tarsio search"}, quorvex::WriteMetasearch,
+     {"Label46", "Label47", "Label48"}, "Tarsio Search", "All Browsers", 288, 97,
      "This search form gives you the possibility to search the 42 most popular search engines and directories. "
      "The form is transparent, so you can paste it right on your Web site to fit your design ... and it is only "
      "one line! Having this on your page gives me people a reason to set as there homepage! ",
-     {"xpButton17", "xpButton18"}, &TForm2::xpButton17Click, &TForm2::xpButton18Click,
      {24, 176}, {}},
-    {{"Label49", "Label50", "Label51"}, "Popup Page", "All Browsers", 288, 33,
+    {{10, 190, ">> Popup Page"}, quorvex::WritePopupPage,
+     {"Label49", "Label50", "Label51"}, "Popup Page", "All Browsers", 288, 33,
      "Once your page loads, after X (define below) seconds pass a pop-up window will open.",
-     {"xpButton19", "xpButton20"}, &TForm2::xpButton19Click, &TForm2::xpButton20Click,
      {24, 176}, kPopupFields},
+};
+
+// The named click handlers in number order: kButtonClicks[n - 1] is xpButtonNClick and
+// kLabelClicks[n - 1] is LabelNClick.
+constexpr void (TForm2::*kButtonClicks[])() = {
+    &TForm2::xpButton1Click,  &TForm2::xpButton2Click,  &TForm2::xpButton3Click,  &TForm2::xpButton4Click,
+    &TForm2::xpButton5Click,  &TForm2::xpButton6Click,  &TForm2::xpButton7Click,  &TForm2::xpButton8Click,
+    &TForm2::xpButton9Click,  &TForm2::xpButton10Click, &TForm2::xpButton11Click, &TForm2::xpButton12Click,
+    &TForm2::xpButton13Click, &TForm2::xpButton14Click, &TForm2::xpButton15Click, &TForm2::xpButton16Click,
+    &TForm2::xpButton17Click, &TForm2::xpButton18Click, &TForm2::xpButton19Click, &TForm2::xpButton20Click,
+};
+constexpr void (TForm2::*kLabelClicks[])() = {
+    &TForm2::Label1Click, &TForm2::Label2Click, &TForm2::Label3Click, &TForm2::Label4Click, &TForm2::Label5Click,
+    &TForm2::Label6Click, &TForm2::Label7Click, &TForm2::Label8Click, &TForm2::Label9Click, &TForm2::Label10Click,
 };
 
 constexpr QSize kPreviewSize(89, 25);
@@ -206,6 +211,10 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     }
     control->setObjectName(FromBytes(info.name));
     control->setGeometry(row.box);
+    // A field is read as its whole text, so a long pasted value must arrive whole.
+    QLineEdit* typed = info.kind == quorvex::FieldKind::Choice ? static_cast<TComboBox*>(control)->lineEdit()
+                                                                 : static_cast<QLineEdit*>(control);
+    typed->setMaxLength(std::numeric_limits<int>::max());
     // Show a long value from its beginning, not scrolled to its end.
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setCursorPosition(0);
@@ -272,13 +281,14 @@ void TForm2::createMenu()
     Menuepanel1 = new TPanel(TPanel::Inner::Lowered, this);
     Menuepanel1->setObjectName("Menuepanel1");
     Menuepanel1->setGeometry(kMenuBox);
-    for (const MenuRow& row : kMenu) {
+    for (const PanelRow& panel : kPanels) {
+        const MenuRow& row = panel.menu;
         auto* label = new TMenuLabel(row.caption, Menuepanel1);
-        label->setObjectName(row.name);
+        label->setObjectName(QStringLiteral("Label%1").arg(row.number));
         label->setFont(FormFont(kLargeFont));
         label->move(kMenuLeft, row.top);
         label->adjustSize();
-        connect(label, &TMenuLabel::clicked, this, row.click);
+        connect(label, &TMenuLabel::clicked, this, kLabelClicks[row.number - 1]);
     }
 }
 
@@ -298,15 +308,16 @@ void TForm2::createPanel(std::size_t index)
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     description->setFixedSize(345, row.descriptionHeight);
 
+    const std::size_t previewNumber = 2 * index + 1;
     auto* preview = new TxpButton("Preview", panel);
-    preview->setObjectName(row.buttonNames[0]);
+    preview->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber));
     preview->setGeometry(QRect(row.previewAt, kPreviewSize));
-    connect(preview, &TxpButton::clicked, this, row.preview);
+    connect(preview, &TxpButton::clicked, this, kButtonClicks[previewNumber - 1]);
 
     auto* generate = new TxpButton("Generate Code", panel);
-    generate->setObjectName(row.buttonNames[1]);
+    generate->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber + 1));
     generate->setGeometry(QRect(QPoint(kGenerateLeft, row.previewAt.y()), kGenerateSize));
-    connect(generate, &TxpButton::clicked, this, row.generate);
+    connect(generate, &TxpButton::clicked, this, kButtonClicks[previewNumber]);
 
     for (const FieldRow& field : row.fields)
         fields_[std::size_t(field.field)] = MakeField(panel, field);
@@ -326,16 +337,24 @@ void TForm2::ShowPanel(TPanel* panel)
     panel->show();
 }
 
-void TForm2::Label1Click() { ShowPanel(Panel[0]); }
-void TForm2::Label2Click() { ShowPanel(Panel[1]); }
-void TForm2::Label3Click() { ShowPanel(Panel[2]); }
-void TForm2::Label4Click() { ShowPanel(Panel[3]); }
-void TForm2::Label6Click() { ShowPanel(Panel[4]); }
-void TForm2::Label5Click() { ShowPanel(Panel[5]); }
-void TForm2::Label7Click() { ShowPanel(Panel[6]); }
-void TForm2::Label8Click() { ShowPanel(Panel[7]); }
-void TForm2::Label9Click() { ShowPanel(Panel[8]); }
-void TForm2::Label10Click() { ShowPanel(Panel[9]); }
+// The menu label numbered n shows the panel whose row names it.
+void TForm2::MenuClick(int number)
+{
+    for (std::size_t i = 0; i < std::size(kPanels); ++i)
+        if (kPanels[i].menu.number == number)
+            ShowPanel(Panel[i]);
+}
+
+void TForm2::Label1Click() { MenuClick(1); }
+void TForm2::Label2Click() { MenuClick(2); }
+void TForm2::Label3Click() { MenuClick(3); }
+void TForm2::Label4Click() { MenuClick(4); }
+void TForm2::Label5Click() { MenuClick(5); }
+void TForm2::Label6Click() { MenuClick(6); }
+void TForm2::Label7Click() { MenuClick(7); }
+void TForm2::Label8Click() { MenuClick(8); }
+void TForm2::Label9Click() { MenuClick(9); }
+void TForm2::Label10Click() { MenuClick(10); }
 
 void TForm2::Generate(quorvex::Writer writer)
 {
@@ -348,38 +367,74 @@ void TForm2::Preview(quorvex::Writer writer)
     quorvex::ShowPreview(writer, ControlValues(*this), Form4->Memo1->Lines, quorvex::OwnerWindow(winId()));
 }
 
-void TForm2::xpButton1Click() { Preview(quorvex::WriteBreakFrames); }
-void TForm2::xpButton2Click() { Generate(quorvex::WriteBreakFrames); }
-void TForm2::xpButton3Click() { Preview(quorvex::WriteBookmarkUs); }
-void TForm2::xpButton4Click() { Generate(quorvex::WriteBookmarkUs); }
-void TForm2::xpButton5Click() { Preview(quorvex::WriteEmailThisPage); }
-void TForm2::xpButton6Click() { Generate(quorvex::WriteEmailThisPage); }
-void TForm2::xpButton7Click() { Preview(quorvex::WriteSetHomepage); }
-void TForm2::xpButton8Click() { Generate(quorvex::WriteSetHomepage); }
-void TForm2::xpButton9Click() { Preview(quorvex::WriteLogoBranding); }
-void TForm2::xpButton10Click() { Generate(quorvex::WriteLogoBranding); }
-void TForm2::xpButton11Click() { Preview(quorvex::WriteFramelessPopup); }
-void TForm2::xpButton12Click() { Generate(quorvex::WriteFramelessPopup); }
-void TForm2::xpButton13Click() { Preview(quorvex::WriteBrowserEntry); }
-void TForm2::xpButton14Click() { Generate(quorvex::WriteBrowserEntry); }
-void TForm2::xpButton15Click() { Preview(quorvex::WriteLanguage); }
-void TForm2::xpButton16Click() { Generate(quorvex::WriteLanguage); }
-void TForm2::xpButton17Click() { Preview(quorvex::WriteMetasearch); }
-void TForm2::xpButton18Click() { Generate(quorvex::WriteMetasearch); }
-void TForm2::xpButton19Click() { Preview(quorvex::WritePopupPage); }
-void TForm2::xpButton20Click() { Generate(quorvex::WritePopupPage); }
+// Button n belongs to panel (n + 1) / 2: odd numbers preview its snippet, even ones generate it.
+void TForm2::ButtonClick(int number)
+{
+    const PanelRow& row = kPanels[std::size_t(number - 1) / 2];
+    if (number % 2 == 1)
+        Preview(row.writer);
+    else
+        Generate(row.writer);
+}
+
+void TForm2::xpButton1Click() { ButtonClick(1); }
+void TForm2::xpButton2Click() { ButtonClick(2); }
+void TForm2::xpButton3Click() { ButtonClick(3); }
+void TForm2::xpButton4Click() { ButtonClick(4); }
+void TForm2::xpButton5Click() { ButtonClick(5); }
+void TForm2::xpButton6Click() { ButtonClick(6); }
+void TForm2::xpButton7Click() { ButtonClick(7); }
+void TForm2::xpButton8Click() { ButtonClick(8); }
+void TForm2::xpButton9Click() { ButtonClick(9); }
+void TForm2::xpButton10Click() { ButtonClick(10); }
+void TForm2::xpButton11Click() { ButtonClick(11); }
+void TForm2::xpButton12Click() { ButtonClick(12); }
+void TForm2::xpButton13Click() { ButtonClick(13); }
+void TForm2::xpButton14Click() { ButtonClick(14); }
+void TForm2::xpButton15Click() { ButtonClick(15); }
+void TForm2::xpButton16Click() { ButtonClick(16); }
+void TForm2::xpButton17Click() { ButtonClick(17); }
+void TForm2::xpButton18Click() { ButtonClick(18); }
+void TForm2::xpButton19Click() { ButtonClick(19); }
+void TForm2::xpButton20Click() { ButtonClick(20); }
+
+// Centres the frame, the client area and the window manager's border and caption, on the
+// desktop, as far as the frame is known yet.
+void TForm2::CentreOnDesktop()
+{
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
 
 void TForm2::showEvent(QShowEvent* event)
 {
     if (!shown_) {
         shown_ = true;
-        if (const QScreen* screen = this->screen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+        CentreOnDesktop();
+        // Under X11 the frame exists only once the window manager has reparented the window,
+        // after this; centre again when the window is first on the screen with its frame.
+        if (QWindow* window = windowHandle(); window && frameGeometry().size() == size()) {
+            centring_ = true;
+            window->installEventFilter(this);
         }
     }
     QWidget::showEvent(event);
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event)
+{
+    if (centring_ && watched == windowHandle() && event->type() == QEvent::Expose) {
+        if (windowHandle()->isExposed()) {
+            centring_ = false;
+            windowHandle()->removeEventFilter(this);
+            if (frameGeometry().size() != size())
+                CentreOnDesktop();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // FormClose: closing the generator window ends the program; the window itself just hides.

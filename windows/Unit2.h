@@ -67,6 +67,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createBanner();
@@ -74,11 +75,15 @@ private:
     void createMenu();
 
     void ShowPanel(TPanel* panel);
+    void MenuClick(int number);
+    void ButtonClick(int number);
+    void CentreOnDesktop();
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 
     std::array<QWidget*, quorvex::kFieldCount> fields_{};
     bool shown_ = false;
+    bool centring_ = false;  // first shown before its frame was known
 };
 
 extern TForm2* Form2;

@@ -4,7 +4,8 @@
 #
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
-# SCENARIO is one of: start-and-close, copy, typed-fields, save-dialog, preview.
+# SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
+# composed-keys, long-paste, save-dialog, preview.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -20,7 +21,7 @@ scenario=$1
 built_program=$2
 cli=$3
 
-for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip; do
+for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip xmodmap; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (see scripts/install-deps)" >&2; exit 1; }
 done
 
@@ -261,6 +262,102 @@ scenario_typed_fields() {
   close_and_expect_exit
 }
 
+# The generator window's frame, caption bar included, stands in the middle of the desktop.
+scenario_centred() {
+  open_generator
+  step="reading the generator window's place"
+  local root_w root_h
+  read -r root_w root_h < <(xwininfo -root | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}')
+  # The window manager may still be placing the frame when the window first shows.
+  centred() {
+    local x y w h left right top bottom
+    read -r x y w h < <(xwininfo -id "$generator" |
+      awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+           /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
+    IFS=', ' read -r left right top bottom < <(xprop -id "$generator" _NET_FRAME_EXTENTS | sed 's/.*= //')
+    ((top > 0)) || return 1
+    frame="frame at $((x - left)),$((y - top)), $((w + left + right)) x $((h + top + bottom))"
+    local dx=$((2 * (x - left) + w + left + right - root_w))
+    local dy=$((2 * (y - top) + h + top + bottom - root_h))
+    ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+  }
+  local frame=
+  poll 3 centred || fail "the generator window is not centred on the ${root_w} x ${root_h} desktop: $frame"
+  echo "$frame on a ${root_w} x ${root_h} desktop"
+  close_and_expect_exit
+}
+
+# Typing into ComboBox1 with its text selected completes from the list, keeping the typed
+# case; other text is taken as typed.
+scenario_combo_completion() {
+  open_generator
+  choose frameless-popup
+  local typed expected
+  for typed in F f T fa yes; do
+    case $typed in
+    F) expected=False ;;
+    f | fa) expected=false ;;
+    T) expected=True ;;
+    *) expected=$typed ;;
+    esac
+    step="typing $typed into AutoClose"
+    click_panel_box 288 148 32 21  # the text part of ComboBox1, left of its arrow
+    xdotool key ctrl+a type "$typed"
+    generate_code frameless-popup
+    snippet "$work/expected" frameless-popup --set ComboBox1="$expected"
+    expect_copied "$work/expected"
+  done
+  close_and_expect_exit
+}
+
+# A spin field drops characters composed with dead keys and characters beyond 16 bits, as
+# it drops any other letter; a plain field takes them. Delete, whose text from the X server
+# is the DEL character, still edits.
+scenario_composed_keys() {
+  # Dead keys compose, and xdotool reads its text, in a UTF-8 locale.
+  export LC_ALL=C.UTF-8
+  local script_a=$'\xf0\x9d\x92\x9c' e_acute=$'\xc3\xa9'  # U+1D49C and U+00E9
+  # The keys on the keyboard before the program starts: xdotool would otherwise map each
+  # for a moment only, and the program may read the key after the mapping is gone.
+  xmodmap -e "keycode 248 = dead_acute" -e "keycode 249 = dead_diaeresis" -e "keycode 250 = U1D49C"
+  open_generator
+  choose logo-branding
+  step="typing composed letters into Logo Width"
+  click_panel_box 128 160 57 22
+  xdotool key ctrl+a type 5
+  xdotool key dead_acute e dead_diaeresis a
+  xdotool type 7
+  xdotool type "$script_a"
+  xdotool type 8
+  xdotool key Home Delete
+  step="typing composed letters into Mouseover"
+  click_panel_box 96 88 241 21
+  xdotool key ctrl+a type ab
+  xdotool key dead_acute e
+  xdotool type "$script_a"
+  generate_code logo-branding
+  snippet "$work/expected" logo-branding --set SpinEdit1=78 --set Edit4="ab$e_acute$script_a"
+  expect_copied "$work/expected"
+  close_and_expect_exit
+}
+
+# 100,000 characters pasted into URL to open arrive whole in the snippet.
+scenario_long_paste() {
+  open_generator
+  choose popup-page
+  step="pasting a long address"
+  local long
+  long="http://www.example.com/$(head -c 99977 /dev/zero | tr '\0' 'a')"
+  ((${#long} == 100000)) || fail "the address to paste is ${#long} characters long"
+  printf '%s' "$long" | xclip -selection clipboard
+  click_panel_box 96 88 241 21
+  xdotool key ctrl+a ctrl+v
+  generate_code popup-page
+  snippet "$work/expected" popup-page --set Edit12="$long"
+  expect_copied "$work/expected"
+  close_and_expect_exit
+}
+
 scenario_save_dialog() {
   open_generator
   generate_code break-frames
@@ -327,6 +424,10 @@ scenario_preview() {
 
 case $scenario in
 start-and-close) scenario_start_and_close ;;
+centred) scenario_centred ;;
+combo-completion) scenario_combo_completion ;;
+composed-keys) scenario_composed_keys ;;
+long-paste) scenario_long_paste ;;
 copy) scenario_copy ;;
 typed-fields) scenario_typed_fields ;;
 save-dialog) scenario_save_dialog ;;

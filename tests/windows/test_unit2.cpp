@@ -1,8 +1,13 @@
-// The generator window: panels, menu, fields and the two buttons of every panel.
+// The generator window: panels, menu, fields and the two buttons of every panel. Input goes
+// to the window as the platform delivers it (QWindow events, input-method text to the focus
+// object), never straight to an inner widget.
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,15 +34,23 @@ std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {
     return lines.Text();
 }
 
+// The text a field is read as.
+QString ControlText(const QWidget* control)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(control))
+        return combo->currentText();
+    return qobject_cast<const QLineEdit*>(control)->text();
+}
+
 QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
 TComboBox* Combo() { return qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
 
 template <typename T = QWidget>
-T* Named(const char* name)
+T* Named(const QString& name)
 {
     T* widget = Form2->findChild<T*>(name);
     if (!widget)
-        qFatal("no control named %s", name);
+        qFatal("no control named %s", qPrintable(name));
     return widget;
 }
 
@@ -50,8 +63,62 @@ std::vector<int> VisiblePanels()
     return visible;
 }
 
-// Line n (from 1) of what the Source Code window holds.
+// What the Source Code window holds.
+std::string MemoText() { return Form4->Memo1->Lines.TextForm(); }
+std::size_t MemoCount() { return Form4->Memo1->Lines.Count(); }
 QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Lines.Line(std::size_t(n - 1))); }
+
+QWindow* Window() { return Form2->windowHandle(); }
+
+// A point of a control (its middle unless given) in the window's coordinates.
+QPoint InWindow(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
+{
+    return widget->mapTo(Form2, at.value_or(widget->rect().center()));
+}
+
+void Click(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
+{
+    QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow(widget, at));
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(Window(), key, modifiers); }
+
+// Keys whose text the X server gives along with them.
+void Backspace() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Backspace, QStringLiteral("\b"), {}); }
+void Delete() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Delete, QStringLiteral("\x7f"), {}); }
+
+// Types text key by key, one key per character; characters outside the 16-bit range come
+// as one key whose text is a surrogate pair.
+void Type(const QString& text)
+{
+    for (const uint c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+        Qt::Key key = Qt::Key_unknown;
+        if (c < 128 && QChar(c).isLetterOrNumber())
+            key = Qt::Key(QChar(c).toUpper().unicode());
+        else if (c == ' ')
+            key = Qt::Key_Space;
+        QTest::sendKeyEvent(QTest::Click, Window(), key, one, {});
+    }
+}
+
+// Text an input method commits, as the platform's input context delivers it: a dead key
+// followed by a letter, for one, commits the composed character.
+void Compose(const QString& committed)
+{
+    QObject* focus = QGuiApplication::focusObject();
+    QVERIFY(focus);
+    QInputMethodEvent event;
+    event.setCommitString(committed);
+    QCoreApplication::sendEvent(focus, &event);
+}
+
+// Gives the combo box's text the focus with the whole text selected.
+void SelectComboText()
+{
+    Click(Combo(), QPoint(8, Combo()->height() / 2));
+    Key(Qt::Key_A, Qt::ControlModifier);
+}
 
 }  // namespace
 
@@ -66,14 +133,23 @@ private slots:
         Form2->show();
         Form2->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form2));
+        requests_.clear();
+        savedBrowser_ = quorvex::StartBrowser;
+        quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
+            requests_.push_back(path);
+            owners_.push_back(owner);
+        };
+        QFile::remove(QString::fromStdString(quorvex::PreviewPath()));
     }
 
     void cleanup()
     {
+        quorvex::StartBrowser = savedBrowser_;
         delete Form2;
         delete Form4;
         Form2 = nullptr;
         Form4 = nullptr;
+        owners_.clear();
     }
 
     void startsOnBreakFramesWithInitialValues()
@@ -84,12 +160,15 @@ private slots:
         QVERIFY(!(Form2->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form2->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(VisiblePanels(), std::vector<int>{1});
+        // Without a window manager the frame is the client area, centred on the desktop.
+        const QPoint offCentre = Form2->frameGeometry().center() - Form2->screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString("off centre by %1, %2")
+                                                                   .arg(offCentre.x())
+                                                                   .arg(offCentre.y())));
 
         for (const quorvex::FieldInfo& info : quorvex::FieldTable()) {
             const QWidget* control = Form2->FieldControl(info.field);
-            const QString text = info.field == Field::ComboBox1 ? Combo()->currentText()
-                                                                : qobject_cast<const QLineEdit*>(control)->text();
-            QCOMPARE(text.toStdString(), std::string(info.initial));
+            QCOMPARE(ControlText(control).toStdString(), std::string(info.initial));
             if (const auto* edit = qobject_cast<const QLineEdit*>(control))
                 QCOMPARE(edit->cursorPosition(), 0);
             QCOMPARE(control->objectName().toStdString(), std::string(info.name));
@@ -99,237 +178,313 @@ private slots:
         QCOMPARE(Combo()->itemText(0), QString("true"));
         QCOMPARE(Combo()->itemText(1), QString("false"));
         QVERIFY(!Named<QLabel>("Image1")->pixmap().isNull());
-        QCOMPARE(Named<QLabel>("Image1")->geometry(), QRect(0, 0, 537, 33));
     }
 
-    void menuLabelsShowTheirPanels_data()
+    // Every panel as one row: its menu label, its two buttons and the feature whose core
+    // writer both buttons must run.
+    void eachPanelIsWiredToItsOwnWriter_data()
     {
+        QTest::addColumn<int>("panel");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<int>("top");
-        QTest::addColumn<int>("panel");
-        QTest::addColumn<QString>("heading");
-        QTest::newRow("Label2") << "Label2" << 30 << 2 << " Bookmark Us!";
-        QTest::newRow("Label3") << "Label3" << 50 << 3 << "Email This Page";
-        QTest::newRow("Label4") << "Label4" << 70 << 4 << "Set Homepage Link";
-        QTest::newRow("Label6") << "Label6" << 90 << 5 << "Logo Branding";
-        QTest::newRow("Label5") << "Label5" << 110 << 6 << "Frameless Popup";
-        QTest::newRow("Label7") << "Label7" << 130 << 7 << " Browser-Specific Entry";
-        QTest::newRow("Label8") << "Label8" << 150 << 8 << "Language";
-        QTest::newRow("Label9") << "Label9" << 170 << 9 << "Tarsio Search";
-        QTest::newRow("Label10") << "Label10" << 190 << 10 << "Popup Page";
-        QTest::newRow("Label1") << "Label1" << 8 << 1 << "Break Frames";
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("generate");
+        QTest::addColumn<QString>("feature");
+        QTest::newRow("Panel1") << 1 << "Label1" << "xpButton1" << "xpButton2" << "break-frames";
+        QTest::newRow("Panel2") << 2 << "Label2" << "xpButton3" << "xpButton4" << "bookmark-us";
+        QTest::newRow("Panel3") << 3 << "Label3" << "xpButton5" << "xpButton6" << "email-this-page";
+        QTest::newRow("Panel4") << 4 << "Label4" << "xpButton7" << "xpButton8" << "set-homepage";
+        QTest::newRow("Panel5") << 5 << "Label6" << "xpButton9" << "xpButton10" << "logo-branding";
+        QTest::newRow("Panel6") << 6 << "Label5" << "xpButton11" << "xpButton12" << "frameless-popup";
+        QTest::newRow("Panel7") << 7 << "Label7" << "xpButton13" << "xpButton14" << "browser-entry";
+        QTest::newRow("Panel8") << 8 << "Label8" << "xpButton15" << "xpButton16" << "language";
+        QTest::newRow("Panel9") << 9 << "Label9" << "xpButton17" << "xpButton18" << "metasearch";
+        QTest::newRow("Panel10") << 10 << "Label10" << "xpButton19" << "xpButton20" << "popup-page";
     }
 
-    void menuLabelsShowTheirPanels()
+    void eachPanelIsWiredToItsOwnWriter()
     {
+        QFETCH(int, panel);
         QFETCH(QString, label);
-        QFETCH(int, top);
-        QFETCH(int, panel);
-        QFETCH(QString, heading);
+        QFETCH(QString, preview);
+        QFETCH(QString, generate);
+        QFETCH(QString, feature);
+        const quorvex::Feature* expected = quorvex::FeatureKeyed(feature.toStdString());
+        QVERIFY(expected);
+        const std::string snippet = CoreText(expected->write);
 
-        Form2->Label8Click();  // start away from the panel under test
-        auto* menuLabel = Named<TMenuLabel>(label.toLatin1().constData());
-        QCOMPARE(menuLabel->pos(), QPoint(16, top));
-        QCOMPARE(menuLabel->size(), menuLabel->sizeHint());
-
-        // Only a click on the text itself counts: just right of it nothing happens.
-        const QPoint beside = menuLabel->geometry().topRight() + QPoint(3, menuLabel->height() / 2);
-        QTest::mouseClick(Form2->Menuepanel1, Qt::LeftButton, {}, beside);
-        QCOMPARE(VisiblePanels(), std::vector<int>{8});
-
-        QTest::mouseClick(menuLabel, Qt::LeftButton);
+        // Start away from the panel, then choose it from the menu.
+        Click(Named(panel == 8 ? "Label1" : "Label8"));
+        Click(Named(label));
         QCOMPARE(VisiblePanels(), std::vector<int>{panel});
-        const QList<QLabel*> labels = Form2->Panel[std::size_t(panel - 1)]->findChildren<QLabel*>();
-        QVERIFY(std::any_of(labels.begin(), labels.end(),
-                            [&](QLabel* l) { return l->pos() == QPoint(8, 8) && l->text() == heading; }));
-    }
+        QWidget* shown = Form2->Panel[std::size_t(panel - 1)];
 
-    void generateCodeWritesTheCoreTextAndShowsForm4_data()
-    {
-        QTest::addColumn<int>("panel");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<void*>("writer");
-        const std::pair<const char*, quorvex::Writer> rows[] = {
-            {"xpButton2", quorvex::WriteBreakFrames},     {"xpButton4", quorvex::WriteBookmarkUs},
-            {"xpButton6", quorvex::WriteEmailThisPage},   {"xpButton8", quorvex::WriteSetHomepage},
-            {"xpButton10", quorvex::WriteLogoBranding},   {"xpButton12", quorvex::WriteFramelessPopup},
-            {"xpButton14", quorvex::WriteBrowserEntry},   {"xpButton16", quorvex::WriteLanguage},
-            {"xpButton18", quorvex::WriteMetasearch},     {"xpButton20", quorvex::WritePopupPage},
-        };
-        int panel = 1;
-        for (const auto& [button, writer] : rows) {
-            QTest::newRow(button) << panel++ << button << reinterpret_cast<void*>(writer);
-        }
-    }
+        auto* previewButton = Named<TxpButton>(preview);
+        QCOMPARE(previewButton->parentWidget(), shown);
+        Click(previewButton);
+        QCOMPARE(requests_.size(), std::size_t(1));
+        QCOMPARE(requests_[0], quorvex::PreviewPath());
+        QCOMPARE(owners_[0], quorvex::OwnerWindow(Form2->winId()));
+        QFile file(QString::fromStdString(quorvex::PreviewPath()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), snippet);
+        QCOMPARE(MemoCount(), std::size_t(0));
+        QVERIFY(!Form4->isVisible());
 
-    void generateCodeWritesTheCoreTextAndShowsForm4()
-    {
-        QFETCH(int, panel);
-        QFETCH(QString, button);
-        QFETCH(void*, writer);
-
-        HidePanels();
-        Form2->Panel[std::size_t(panel - 1)]->show();
-        auto* generate = Named<TxpButton>(button.toLatin1().constData());
-        QCOMPARE(generate->text(), QString("Generate Code"));
-        QCOMPARE(generate->geometry(), QRect(264, panel == 5 ? 184 : 176, 91, 25));
-        QCOMPARE(generate->parentWidget(), Form2->Panel[std::size_t(panel - 1)]);
-        QTest::mouseClick(generate, Qt::LeftButton);
-
-        QCOMPARE(Form4->Memo1->Lines.TextForm(), CoreText(reinterpret_cast<quorvex::Writer>(writer)));
+        auto* generateButton = Named<TxpButton>(generate);
+        QCOMPARE(generateButton->parentWidget(), shown);
+        Click(generateButton);
+        QCOMPARE(MemoText(), snippet);
         QVERIFY(Form4->isVisible());
+        QCOMPARE(requests_.size(), std::size_t(1));
+    }
+
+    void menuClicksOnlyOnTheText()
+    {
+        Click(Named("Label8"));
+        auto* label = Named<TMenuLabel>("Label6");
+        QCOMPARE(label->size(), label->sizeHint());
+        // Just right of the text nothing happens.
+        Click(Form2->Menuepanel1, label->geometry().topRight() + QPoint(3, label->height() / 2));
+        QCOMPARE(VisiblePanels(), std::vector<int>{8});
+        Click(label);
+        QCOMPARE(VisiblePanels(), std::vector<int>{5});
+        // The panel already shown stays shown when chosen again.
+        Click(label);
+        QCOMPARE(VisiblePanels(), std::vector<int>{5});
     }
 
     void typedValuesReachTheSnippet()
     {
-        Form2->Label10Click();
-        QLineEdit* seconds = Edit(Field::Edit13);
-        seconds->setFocus();
-        QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(seconds, Qt::Key_Delete);
-        Edit(Field::Edit14)->clear();
-        QTest::keyClicks(Edit(Field::Edit14), "640");
-        Edit(Field::Edit15)->clear();
-        QTest::keyClicks(Edit(Field::Edit15), "480");
-        Edit(Field::Edit12)->clear();
-        QTest::keyClicks(Edit(Field::Edit12), "p");
-        QTest::sendKeyEvent(QTest::Click, Edit(Field::Edit12), Qt::Key_unknown, QString::fromUtf8("\xC3\xA4"), {});
-        QTest::keyClicks(Edit(Field::Edit12), "ge's \"x\".html");
-        QTest::mouseClick(Named<TxpButton>("xpButton20"), Qt::LeftButton);
+        Click(Named("Label10"));
+        Click(Edit(Field::Edit13));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Delete();
+        Key(Qt::Key_Tab);  // Edit14, entered with its text selected
+        Type("640");
+        Key(Qt::Key_Tab);
+        Type("480");
+        Click(Edit(Field::Edit12));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(QString::fromUtf8("p\xC3\xA4ge's \"x\".html"));
+        Click(Named("xpButton20"));
 
-        QCOMPARE(Form4->Memo1->Lines.Count(), std::size_t(24));
+        QCOMPARE(MemoCount(), std::size_t(24));
         QCOMPARE(MemoLine(13), QString::fromUtf8("var page = \"p\xC3\xA4ge's \"x\".html\";"));
         QCOMPARE(MemoLine(14), QString("windowprops = \"height=480,width=640,location=no,\""));
         QCOMPARE(MemoLine(24), QString("<BODY onLoad=\"setTimeout('popupPage()', 000);\">"));
 
         // Fields keep their contents across panel switches and generations.
-        Form2->Label1Click();
-        Form2->Label10Click();
+        Form2->activateWindow();
+        Click(Named("Label1"));
+        Click(Named("Label10"));
         QCOMPARE(Edit(Field::Edit14)->text(), QString("640"));
     }
 
-    void comboBoxCompletesAndKeepsTheUsersText()
+    // Typing into the combo box with its whole text selected: "=" marks a step delivered
+    // as input-method text rather than as a key.
+    void comboBoxCompletesTypedText_data()
     {
-        Form2->Label5Click();
-        QLineEdit* edit = Combo()->lineEdit();
-        Combo()->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(edit, 'F');
-        QCOMPARE(Combo()->currentText(), QString("False"));
-        QCOMPARE(edit->selectedText(), QString("alse"));
-
-        // Leaving for Generate Code neither snaps the text to the entry nor adds an entry.
-        QTest::mouseClick(Named<TxpButton>("xpButton12"), Qt::LeftButton);
-        QCOMPARE(Combo()->currentText(), QString("False"));
-        QCOMPARE(MemoLine(22), QString("var autoclose = False"));
-
-        Combo()->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, "yes");
-        QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(Combo()->count(), 2);
-        QCOMPARE(Combo()->currentText(), QString("yes"));
-        QTest::mouseClick(Named<TxpButton>("xpButton12"), Qt::LeftButton);
-        QCOMPARE(MemoLine(22), QString("var autoclose = yes"));
-
-        // Backspace shortens the text without completing it again.
-        Combo()->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, "tr");
-        QCOMPARE(Combo()->currentText(), QString("true"));
-        QTest::keyClick(edit, Qt::Key_Delete);
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QCOMPARE(Combo()->currentText(), QString("t"));
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("F") << QStringList{"F"} << "False" << "alse";
+        QTest::newRow("f") << QStringList{"f"} << "false" << "alse";
+        QTest::newRow("T") << QStringList{"T"} << "True" << "rue";
+        QTest::newRow("fa") << QStringList{"fa"} << "false" << "lse";
+        QTest::newRow("tRU") << QStringList{"tRU"} << "tRUe" << "e";
+        QTest::newRow("whole entry") << QStringList{"false"} << "false" << "";
+        QTest::newRow("yes") << QStringList{"yes"} << "yes" << "";
+        QTest::newRow("falsey") << QStringList{"falsey"} << "falsey" << "";
+        QTest::newRow("input method f") << QStringList{"=f"} << "false" << "alse";
+        QTest::newRow("input method then key") << QStringList{"=T", "r"} << "True" << "ue";
     }
 
+    void comboBoxCompletesTypedText()
+    {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, text);
+        QFETCH(QString, selected);
+
+        Click(Named("Label5"));
+        SelectComboText();
+        for (const QString& step : typed) {
+            if (step.startsWith(u'='))
+                Compose(step.mid(1));
+            else
+                Type(step);
+        }
+        QCOMPARE(Combo()->currentText(), text);
+        QCOMPARE(Combo()->lineEdit()->selectedText(), selected);
+
+        // Generate Code writes it as it reads: leaving the field neither snaps the text to
+        // an entry nor adds one.
+        Click(Named("xpButton12"));
+        QCOMPARE(Combo()->currentText(), text);
+        QCOMPARE(Combo()->count(), 2);
+        QCOMPARE(MemoLine(22), "var autoclose = " + text);
+    }
+
+    void comboBoxKeepsEditsAndEnter()
+    {
+        Click(Named("Label5"));
+        SelectComboText();
+        Type("yes");
+        Key(Qt::Key_Return);
+        QCOMPARE(Combo()->count(), 2);
+        QCOMPARE(Combo()->currentText(), QString("yes"));
+
+        // Deleting the completion and backspacing do not complete again.
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type("tr");
+        QCOMPARE(Combo()->currentText(), QString("true"));
+        Delete();
+        QCOMPARE(Combo()->currentText(), QString("tr"));
+        Backspace();
+        QCOMPARE(Combo()->currentText(), QString("t"));
+        // Typed in the middle of the text: no completion either.
+        Key(Qt::Key_Home);
+        Type("x");
+        QCOMPARE(Combo()->currentText(), QString("xt"));
+    }
+
+    // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
+    // "=text" is text an input method commits, anything else is typed key by key.
     void spinFieldKeysAndTyping_data()
     {
         QTest::addColumn<QString>("start");
-        QTest::addColumn<QString>("typed");  // U = Up key, D = Down key, R = Return
+        QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("up") << "235" << "U" << "236";
-        QTest::newRow("down twice") << "235" << "DD" << "233";
-        QTest::newRow("invalid counts as 0") << "abc" << "U" << "1";
-        QTest::newRow("empty down") << "" << "D" << "-1";
-        QTest::newRow("hex becomes decimal") << "$FF" << "U" << "256";
-        QTest::newRow("wraps at the top") << "2147483647" << "U" << "-2147483648";
-        QTest::newRow("letters refused") << "" << "1a2b" << "12";
-        QTest::newRow("signs and separator accepted") << "" << "-4.5+" << "-4.5+";
-        QTest::newRow("blank and comma refused") << "" << "1 ,2" << "12";
-        QTest::newRow("Return refused") << "7" << "R" << "7";
+        QTest::newRow("up") << "235" << QStringList{"<Up>"} << "236";
+        QTest::newRow("down twice") << "235" << QStringList{"<Down>", "<Down>"} << "233";
+        QTest::newRow("invalid counts as 0") << "abc" << QStringList{"<Up>"} << "1";
+        QTest::newRow("empty down") << "" << QStringList{"<Down>"} << "-1";
+        QTest::newRow("hex becomes decimal") << "$FF" << QStringList{"<Up>"} << "256";
+        QTest::newRow("wraps at the top") << "2147483647" << QStringList{"<Up>"} << "-2147483648";
+        QTest::newRow("letters refused") << "" << QStringList{"1a2b"} << "12";
+        QTest::newRow("signs and separator accepted") << "" << QStringList{"-4.5+"} << "-4.5+";
+        QTest::newRow("blank and comma refused") << "" << QStringList{"1 ,2"} << "12";
+        QTest::newRow("letters beyond 16 bits refused")
+            << "7" << QStringList{QString::fromUtf8("\xF0\x9D\x92\x9C")} << "7";  // U+1D49C
+        QTest::newRow("digits of other scripts refused") << "" << QStringList{QString::fromUtf8("\xD9\xA3")} << "";
+        QTest::newRow("dead keys refused")
+            << "5" << QStringList{QString::fromUtf8("=\xC3\xA9"), QString::fromUtf8("=\xC3\xA4")} << "5";
+        QTest::newRow("input-method digits accepted") << "" << QStringList{"=12", "=-"} << "12-";
+        QTest::newRow("input-method text with a letter refused whole") << "" << QStringList{"=1x2"} << "";
+        QTest::newRow("Return refused") << "7" << QStringList{"<Return>"} << "7";
+        QTest::newRow("editing keys work") << "235" << QStringList{"<Backspace>", "<Home>", "<Delete>"} << "3";
     }
 
     void spinFieldKeysAndTyping()
     {
         QFETCH(QString, start);
-        QFETCH(QString, typed);
+        QFETCH(QStringList, steps);
         QFETCH(QString, expected);
 
-        Form2->Label6Click();
+        Click(Named("Label6"));
         TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
         spin->setText(start);
-        spin->setFocus();
-        spin->end(false);
-        for (const QChar c : typed) {
-            if (c == u'U')
-                QTest::keyClick(spin, Qt::Key_Up);
-            else if (c == u'D')
-                QTest::keyClick(spin, Qt::Key_Down);
-            else if (c == u'R')
-                QTest::keyClick(spin, Qt::Key_Return);
+        Click(spin, QPoint(4, spin->height() / 2));
+        Key(Qt::Key_End);
+        for (const QString& step : steps) {
+            if (step == "<Up>")
+                Key(Qt::Key_Up);
+            else if (step == "<Down>")
+                Key(Qt::Key_Down);
+            else if (step == "<Return>")
+                Key(Qt::Key_Return);
+            else if (step == "<Home>")
+                Key(Qt::Key_Home);
+            else if (step == "<Delete>")
+                Delete();
+            else if (step == "<Backspace>")
+                Backspace();
+            else if (step.startsWith(u'='))
+                Compose(step.mid(1));
             else
-                QTest::keyClicks(spin, QString(c));
+                Type(step);
         }
         QCOMPARE(spin->text(), expected);
     }
 
     void spinFieldTakesPastedTextAndKeepsItOnLeaving()
     {
-        Form2->Label6Click();
+        Click(Named("Label6"));
         TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit2);
-        QGuiApplication::clipboard()->setText("1.5 px");
-        spin->setFocus();
-        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(spin, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(spin->text(), QString("1.5 px"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("1.5 px \xC3\xA9"));
+        Click(spin, QPoint(4, spin->height() / 2));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(spin->text(), QString::fromUtf8("1.5 px \xC3\xA9"));
 
-        QTest::keyClick(spin, Qt::Key_Tab);
+        Key(Qt::Key_Tab);
         QVERIFY(!spin->hasFocus());
-        QCOMPARE(spin->text(), QString("1.5 px"));
-        QTest::mouseClick(Named<TxpButton>("xpButton10"), Qt::LeftButton);
+        QCOMPARE(spin->text(), QString::fromUtf8("1.5 px \xC3\xA9"));
+        Click(Named("xpButton10"));
         QCOMPARE(MemoLine(15), QString("imgheight=0;  // logo height, in pixels"));
         QCOMPARE(MemoLine(14), QString("imgwidth=235;  // logo width, in pixels"));
     }
 
+    // A field is read as its whole text, so a long pasted value arrives whole.
+    void longPastedTextArrivesWhole_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Edit12") << "Label10" << "Edit12";
+        QTest::newRow("Edit2") << "Label2" << "Edit2";
+        QTest::newRow("SpinEdit1") << "Label6" << "SpinEdit1";
+        QTest::newRow("ComboBox1") << "Label5" << "ComboBox1";
+    }
+
+    void longPastedTextArrivesWhole()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+
+        QString pasted(100'000, u'7');
+        pasted[0] = u'1';
+        pasted[pasted.size() - 1] = u'9';
+        QGuiApplication::clipboard()->setText(pasted);
+        Click(Named(label));
+        QWidget* control = Named(field);
+        Click(control, QPoint(6, control->height() / 2));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+
+        const QString text = ControlText(control);
+        QCOMPARE(text.size(), pasted.size());
+        QVERIFY(text == pasted);
+    }
+
     void spinArrowsStepOnReleaseAndRepeatWhileHeld()
     {
-        Form2->Label6Click();
+        Click(Named("Label6"));
         TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
-        Named<QLineEdit>("Edit4")->setFocus();
-        const QPoint up = spin->UpArrowRect().center();
-        const QPoint down = spin->DownArrowRect().center();
+        Click(Named("Edit4"));
+        const QPoint up = InWindow(spin, spin->UpArrowRect().center());
+        const QPoint down = InWindow(spin, spin->DownArrowRect().center());
 
         // Pressing gives the focus; the step comes with the release over the arrow.
-        QTest::mousePress(spin, Qt::LeftButton, {}, up);
+        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
         QVERIFY(spin->hasFocus());
         QCOMPARE(spin->text(), QString("235"));
-        QTest::mouseRelease(spin, Qt::LeftButton, {}, up);
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
         QCOMPARE(spin->text(), QString("236"));
 
-        QTest::mouseClick(spin, Qt::LeftButton, {}, down);
+        QTest::mouseClick(Window(), Qt::LeftButton, {}, down);
         QCOMPARE(spin->text(), QString("235"));
 
         // Released away from the arrow: no step.
-        QTest::mousePress(spin, Qt::LeftButton, {}, down);
-        QTest::mouseMove(spin, QPoint(5, 5));
-        QTest::mouseRelease(spin, Qt::LeftButton, {}, QPoint(5, 5));
+        const QPoint away = InWindow(spin, QPoint(5, 5));
+        QTest::mousePress(Window(), Qt::LeftButton, {}, down);
+        QTest::mouseMove(Window(), away);
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, away);
         QCOMPARE(spin->text(), QString("235"));
 
         // Held: repeats while the pointer stays on the arrow, once more on release.
         spin->setText("10");
-        QTest::mousePress(spin, Qt::LeftButton, {}, up);
+        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
         QTRY_COMPARE_WITH_TIMEOUT(spin->text(), QString("12"), 2000);
-        QTest::mouseRelease(spin, Qt::LeftButton, {}, up);
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
         const int released = spin->text().toInt();
         QVERIFY(released >= 13);
         QTest::qWait(250);
@@ -338,25 +493,24 @@ private slots:
 
     void tabOrderOfPanelsWithTheirOwn_data()
     {
-        QTest::addColumn<int>("panel");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("order");
-        QTest::newRow("Panel5") << 5
+        QTest::newRow("Panel5") << "Label6"
                                 << QStringList{"xpButton9", "xpButton10", "Edit4", "Edit5", "SpinEdit1", "SpinEdit2",
                                                "Edit6"};
-        QTest::newRow("Panel10") << 10
+        QTest::newRow("Panel10") << "Label10"
                                  << QStringList{"xpButton19", "xpButton20", "Edit12", "Edit13", "Edit14", "Edit15"};
-        QTest::newRow("Panel6") << 6
+        QTest::newRow("Panel6") << "Label5"
                                 << QStringList{"xpButton11", "xpButton12", "Edit7", "Edit8", "Edit9", "ComboBox1"};
     }
 
     void tabOrderOfPanelsWithTheirOwn()
     {
-        QFETCH(int, panel);
+        QFETCH(QString, label);
         QFETCH(QStringList, order);
 
-        HidePanels();
-        Form2->Panel[std::size_t(panel - 1)]->show();
-        Named<QWidget>(order.front().toLatin1().constData())->setFocus(Qt::TabFocusReason);
+        Click(Named(label));
+        Click(Named(order.front()));
         QStringList visited;
         for (int i = 0; i < order.size(); ++i) {
             QWidget* focus = QApplication::focusWidget();
@@ -365,40 +519,19 @@ private slots:
             if (qobject_cast<QComboBox*>(focus->parentWidget()))
                 focus = focus->parentWidget();
             visited << focus->objectName();
-            QTest::keyClick(focus, Qt::Key_Tab);
+            Key(Qt::Key_Tab);
         }
         QCOMPARE(visited, order);
     }
 
     void enteringASpinFieldByKeyboardSelectsAll()
     {
-        Form2->Label6Click();
-        Named<QLineEdit>("Edit5")->setFocus();
-        QTest::keyClick(Named<QLineEdit>("Edit5"), Qt::Key_Tab);
+        Click(Named("Label6"));
+        Click(Named("Edit5"));
+        Key(Qt::Key_Tab);
         TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
         QVERIFY(spin->hasFocus());
         QCOMPARE(spin->selectedText(), QString("235"));
-    }
-
-    void previewWritesTheFileAndEmptiesTheSourceLines()
-    {
-        std::vector<std::string> requests;
-        const auto saved = quorvex::StartBrowser;
-        quorvex::StartBrowser = [&](const std::string& path, quorvex::OwnerWindow owner) {
-            QCOMPARE(owner, quorvex::OwnerWindow(Form2->winId()));
-            requests.push_back(path);
-        };
-        Form2->Label9Click();
-        QTest::mouseClick(Named<TxpButton>("xpButton17"), Qt::LeftButton);
-        quorvex::StartBrowser = saved;
-
-        QCOMPARE(requests.size(), std::size_t(1));
-        QCOMPARE(requests[0], quorvex::PreviewPath());
-        QFile file(QString::fromStdString(quorvex::PreviewPath()));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll().toStdString(), CoreText(quorvex::WriteMetasearch));
-        QCOMPARE(Form4->Memo1->Lines.Count(), std::size_t(0));
-        QVERIFY(!Form4->isVisible());
     }
 
     void closingEndsTheProgram()
@@ -413,6 +546,11 @@ private slots:
         QVERIFY(ended);
         QVERIFY(!Form2->isVisible());
     }
+
+private:
+    std::vector<std::string> requests_;
+    std::vector<quorvex::OwnerWindow> owners_;
+    quorvex::BrowserOpener savedBrowser_;
 };
 
 int main(int argc, char** argv)

@@ -1,7 +1,21 @@
 #include "TComboBox.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+
+namespace {
+
+// Whether a key types text, as opposed to editing (Backspace, Delete) or commanding (Ctrl+A).
+bool TypesText(const QKeyEvent& key)
+{
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint();
+}
+
+}  // namespace
 
 TComboBox::TComboBox(const QStringList& items, const QString& text, QWidget* parent)
     : QComboBox(parent)
@@ -19,11 +33,27 @@ TComboBox::TComboBox(const QStringList& items, const QString& text, QWidget* par
     connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::Complete);
 }
 
+void TComboBox::keyPressEvent(QKeyEvent* event)
+{
+    completing_ = TypesText(*event);
+    QComboBox::keyPressEvent(event);
+    completing_ = false;
+}
+
+void TComboBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    completing_ = !event->commitString().isEmpty();
+    QComboBox::inputMethodEvent(event);
+    completing_ = false;
+}
+
 bool TComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        completing_ = !key->text().isEmpty() && key->text().front().isPrint();
+    if (watched == lineEdit()) {
+        if (event->type() == QEvent::KeyPress)
+            completing_ = TypesText(*static_cast<QKeyEvent*>(event));
+        else if (event->type() == QEvent::InputMethod)
+            completing_ = !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
     }
     return QComboBox::eventFilter(watched, event);
 }

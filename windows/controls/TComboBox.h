@@ -11,9 +11,13 @@ public:
     TComboBox(const QStringList& items, const QString& text, QWidget* parent = nullptr);
 
 protected:
+    // Keys and input-method text reach the combo box, which hands them to its line edit by
+    // a direct call; the line edit's own filter sees only what is sent to it directly.
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Complete(const QString& typed);
-    bool completing_ = false;  // the last key typed a character at the end of the text
+    bool completing_ = false;  // the event being handled types characters at the end of the text
 };

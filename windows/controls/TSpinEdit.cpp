@@ -1,10 +1,12 @@
 #include "TSpinEdit.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QStyleOption>
+#include <algorithm>
 
 #include "Fields.h"
 
@@ -52,13 +54,21 @@ int TSpinEdit::ArrowAt(const QPoint& pos) const
     return 0;
 }
 
-bool TSpinEdit::AcceptsCharacter(QChar c) const
+bool TSpinEdit::AcceptsCharacter(char32_t c)
 {
-    if (c == u'\r' || c == u'\n')
+    if (c == U'\r' || c == U'\n')
         return false;
-    if (c.unicode() < 32)
-        return true;  // editing keys such as Backspace, Ctrl+V and Ctrl+A
-    return c.isDigit() || c == u'+' || c == u'-' || QLocale().decimalPoint() == QString(c);
+    if (c < 32 || c == 127)
+        return true;  // editing keys such as Backspace, Delete, Ctrl+V and Ctrl+A
+    if ((c >= U'0' && c <= U'9') || c == U'+' || c == U'-')
+        return true;
+    return QLocale().decimalPoint() == QString::fromUcs4(&c, 1);
+}
+
+bool TSpinEdit::AcceptsText(const QString& text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    return std::all_of(codePoints.begin(), codePoints.end(), [](uint c) { return AcceptsCharacter(char32_t(c)); });
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event)
@@ -69,12 +79,25 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     }
     // Ctrl combinations are editing commands (Ctrl+V pastes, unfiltered), not typing.
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    const QString typed = event->text();
-    if (!command && typed.size() == 1 && !AcceptsCharacter(typed.front())) {
+    if (!command && !AcceptsText(event->text())) {
         QApplication::beep();
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+// Composed characters (a dead key and a letter) and text from input methods arrive here,
+// not as key presses; what they commit is typing like any other.
+void TSpinEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (AcceptsText(event->commitString())) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QApplication::beep();
+    // Keep the composition shown while it lasts, but commit nothing.
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&kept);
 }
 
 void TSpinEdit::mousePressEvent(QMouseEvent* event)

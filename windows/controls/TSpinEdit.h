@@ -21,6 +21,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -29,7 +30,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    bool AcceptsCharacter(QChar c) const;
+    // What typing may enter: digits, signs, the locale's decimal separator, control keys.
+    static bool AcceptsCharacter(char32_t c);
+    static bool AcceptsText(const QString& text);
     int ArrowAt(const QPoint& pos) const;  // +1 up, -1 down, 0 neither
     void RepeatStep();
 
