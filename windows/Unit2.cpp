@@ -426,13 +426,13 @@ void TForm2::showEvent(QShowEvent* event)
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
 {
-    if (centring_ && watched == windowHandle() && event->type() == QEvent::Expose) {
-        if (windowHandle()->isExposed()) {
-            centring_ = false;
-            windowHandle()->removeEventFilter(this);
-            if (frameGeometry().size() != size())
-                CentreOnDesktop();
-        }
+    // The frame may still be missing at the first expose on a busy machine: wait for it
+    // (without a window manager there is none, and the first centring stands).
+    const bool placed = event->type() == QEvent::Expose || event->type() == QEvent::Move;
+    if (centring_ && watched == windowHandle() && placed && frameGeometry().size() != size()) {
+        centring_ = false;
+        windowHandle()->removeEventFilter(this);
+        CentreOnDesktop();
     }
     return QWidget::eventFilter(watched, event);
 }
