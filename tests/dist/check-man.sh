@@ -1,8 +1,8 @@
 #!/bin/sh
-# Reads the built manual pages as man shows them: groff has nothing to warn about, and
+# Reads the built manual pages as man shows them: groff has nothing to warn about,
 # quorvex-cli's page names every feature and every field with its alias, role and initial
-# value as the program lists them.
-# usage: check-man.sh QUORVEX_CLI CLI_PAGE [OTHER_PAGE...]
+# value as the program lists them, and the window program's page names every feature.
+# usage: check-man.sh QUORVEX_CLI CLI_PAGE [WINDOW_PAGE]
 set -u
 cli=$1 cli_page=$2
 shift 2
@@ -31,4 +31,11 @@ while IFS=$tab read -r field alias feature kind initial role; do
   has "Initially \"$initial\"" "the initial value of $feature's $field"
   has "$(echo "$role" | cut -c2-)" "the role of $feature's $field"
 done <"$shown.fields"
+
+if [ $# -gt 0 ]; then
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$1" | tr -s ' \n' '  ' >"$shown"
+  while IFS=$tab read -r key name; do
+    grep -qF -- "$name" "$shown" || { echo "$1 does not name the feature \"$name\"" >&2; fail=1; }
+  done <"$shown.list"
+fi
 exit $fail
