@@ -164,7 +164,10 @@ int main(int argc, char** argv)
             throw UsageError{"unknown command \"" + std::string(argv[1]) + "\"; run with --help for the commands"};
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // Usage errors all exit with 2, as the program's own do; --help and --version with 0.
+        // Usage errors all exit with 2 and carry the program's name, as its own do; --help
+        // and --version exit with 0.
+        if (e.get_exit_code() != 0)
+            std::cerr << "quorvex-cli: ";
         return app.exit(e) == 0 ? 0 : 2;
     } catch (const UsageError& e) {
         std::cerr << "quorvex-cli: " << e.text << '\n';

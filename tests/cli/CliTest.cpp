@@ -350,5 +350,30 @@ TEST_F(Cli, HelpAndVersionExitZero)
     EXPECT_NE(version.out.find(QUORVEX_VERSION), std::string::npos) << version.out;
 }
 
+// Whether the parser or the program itself finds the mistake, the user reads one kind of
+// message: the program's name first, exit status 2.
+TEST_F(Cli, UsageErrorsStartWithTheProgramsName)
+{
+    const ErrorCase cases[] = {
+        {"no command", {}, "A subcommand is required"},
+        {"missing feature", {"generate"}, "FEATURE is required"},
+        {"unknown option", {"generate", "popup-page", "--colour"}, "The following argument was not expected: --colour"},
+        {"unknown top-level option", {"--colour"}, ""},
+        {"extra argument", {"fields", "popup-page", "more"}, "The following argument was not expected: more"},
+        {"option without its value", {"generate", "popup-page", "-o"}, "output"},
+        {"unknown command", {"frobnicate"}, "unknown command"},
+        {"unknown feature", {"generate", "popup"}, "unknown feature"},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
+        const Result result = Run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("quorvex-cli: ")) << result.err;
+        const std::string first = result.err.substr(0, result.err.find('\n'));
+        EXPECT_NE(first.find(c.message), std::string::npos) << result.err;
+    }
+}
+
 }  // namespace
 }  // namespace quorvex::test

@@ -1,19 +1,15 @@
 #!/bin/sh
-# Builds the .deb with CPack in a scratch directory and checks its control fields and that
-# it holds every expected file.
-# usage: check-deb.sh BUILD_DIR CONFIG VERSION PATH...   (PATHs relative to /usr)
+# Checks the .deb's control fields, that it holds every expected file, and that the program
+# runs as the package installs it, for an unprivileged user.
+# usage: check-deb.sh DEB VERSION PATH...   (PATHs relative to /usr)
 set -eu
-build=$1 config=$2 version=$3
-shift 3
+deb=$1 version=$2
+shift 2
+here=$(dirname "$(realpath "$0")")
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-cpack --config "$build/CPackConfig.cmake" -B "$out" ${config:+-C "$config"} >"$out/cpack.log" 2>&1 ||
-  { cat "$out/cpack.log" >&2; exit 1; }
-set -- "$out"/*.deb "$@"
-[ -f "$1" ] || { echo "cpack made no .deb" >&2; cat "$out/cpack.log" >&2; exit 1; }
-deb=$1
-shift
+chmod 755 "$out"
 
 field() { dpkg-deb --field "$deb" "$1"; }
 fail=0
@@ -23,7 +19,8 @@ expect() { # FIELD VALUE
 }
 expect Package quorvex
 expect Version "$version"
-expect Section devel
+expect Section web
+expect Recommends xdg-utils
 expect Architecture "$(dpkg --print-architecture)"
 # dpkg-shlibdeps found the C++ runtime the programs are linked with.
 case $(field Depends) in
@@ -40,3 +37,10 @@ if [ "$fail" -ne 0 ]; then
   cat "$out/contents" >&2
   exit 1
 fi
+
+dpkg-deb --extract "$deb" "$out/root"
+listed=$("$here/as-user.sh" "$out/root/usr/bin/quorvex-cli" list)
+case $listed in
+  *popup-page*) ;;
+  *) echo "the packaged quorvex-cli lists no features: $listed" >&2; exit 1 ;;
+esac
