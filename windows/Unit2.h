@@ -74,6 +74,10 @@ private:
     void createMenu();
 
     void ShowPanel(TPanel* panel);
+    bool PanelsHoldFocus() const;
+    static void FocusFirstControl(TPanel* panel);
+    void createShortcuts();
+    void ShowNeighbourPanel(int step);  // +1 the next feature in the menu, -1 the previous
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 
