@@ -97,7 +97,7 @@ class Quorvex:
         self.app = poll(self.find_app, 10)
         if self.app is None:
             raise AssertionError("the program did not appear on the accessibility bus")
-        # The generator window: the top-level that holds the panels, shown after the splash.
+        # The generator window: the top-level with the Generate Code buttons, shown after the splash.
         self.window = poll(self.find_generator, 10)
         if self.window is None:
             raise AssertionError("no generator window on the accessibility bus")
@@ -114,7 +114,8 @@ class Quorvex:
     def find_generator(self):
         for window in self.app:
             if window is not None and has_state(window, pyatspi.STATE_SHOWING) and any(
-                    child.getRole() == pyatspi.ROLE_PANEL for child in window if child is not None):
+                    node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == "Generate Code"
+                    for node in descendants(window)):
                 return window
         return None
 
@@ -136,6 +137,7 @@ class Quorvex:
         xdotool("key", "--delay", "30", *keys)
 
     def panels(self):
+        """The window's direct parts that are panels (the menu's among them)."""
         return [child for child in self.window if child is not None and child.getRole() == pyatspi.ROLE_PANEL]
 
     def shown_panel(self):
@@ -169,6 +171,15 @@ class Quorvex:
         self.press(self.menu_label(caption))
         if not poll(lambda: self.shown_panel() == heading):
             raise AssertionError(f"pressing {caption!r} did not show {heading!r}")
+
+    def show_by_keys(self, heading):
+        for _ in range(len(HEADINGS)):
+            if self.shown_panel() == heading:
+                return
+            before = self.shown_panel()
+            self.keys("ctrl+Next")
+            poll(lambda: self.shown_panel() != before)
+        raise AssertionError(f"Ctrl+Page Down never showed {heading!r}")
 
     def close(self):
         if self.process.poll() is None:
@@ -240,7 +251,7 @@ class AccessibilityTest(unittest.TestCase):
         listener = lambda event: changes.append((event.source.name, event.source.queryValue().currentValue))
         pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-value")
         try:
-            quorvex.show_by_menu("Logo Branding")
+            quorvex.show_by_keys("Logo Branding")
             # From the Preview button past Generate Code and two fields, as a keyboard user goes.
             quorvex.keys("Tab", "Tab", "Tab", "Tab")
             self.assertTrue(poll(lambda: (quorvex.focused() or width).name == "Logo Width"
@@ -258,7 +269,8 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_ctrl_page_down_walks_all_ten_panels(self):
         quorvex = self.quorvex
-        quorvex.show_by_menu("Break Frames")
+        start = quorvex.shown_panel()
+        self.assertIn(start, HEADINGS)
         walked = []
         for _ in range(len(HEADINGS)):
             before = quorvex.shown_panel()
@@ -267,15 +279,17 @@ class AccessibilityTest(unittest.TestCase):
             self.assertTrue(shown, f"Ctrl+Page Down did not leave {before!r}")
             walked.append(shown)
             self.assertFocusOnPreviewOf(shown)
-        self.assertEqual(walked, HEADINGS[1:] + HEADINGS[:1])
+        at = HEADINGS.index(start)
+        self.assertEqual(walked, HEADINGS[at + 1:] + HEADINGS[:at + 1])
 
+        previous = HEADINGS[at - 1]
         quorvex.keys("ctrl+Prior")
-        self.assertEqual(poll(lambda: quorvex.shown_panel() == HEADINGS[-1] and quorvex.shown_panel()),
-                         HEADINGS[-1])
-        self.assertFocusOnPreviewOf(HEADINGS[-1])
+        self.assertEqual(poll(lambda: quorvex.shown_panel() == previous and previous), previous)
+        self.assertFocusOnPreviewOf(previous)
 
     def test_menu_labels_press_action_shows_their_panel(self):
         quorvex = self.quorvex
+        quorvex.to_front()  # only the active window's controls have the focus
         for caption, heading in MENU:
             with self.subTest(caption):
                 # Start from a neighbour, so that each press is seen to change the panel.
