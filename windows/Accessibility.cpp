@@ -161,11 +161,12 @@ public:
         const QString text = Spin()->text();
         if (offset < 0 || offset >= text.size())
             return {};
+        const QStyle* style = Spin()->style();
         QStyleOptionFrame frame;
         frame.initFrom(Spin());
-        frame.lineWidth = Spin()->hasFrame() ? Spin()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Spin()) : 0;
-        const QRect contents = Spin()->style()->subElementRect(QStyle::SE_LineEditContents, &frame, Spin())
-                                   .marginsRemoved(Spin()->textMargins());
+        frame.lineWidth = Spin()->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Spin()) : 0;
+        const QRect contents =
+            style->subElementRect(QStyle::SE_LineEditContents, &frame, Spin()).marginsRemoved(Spin()->textMargins());
         const QFontMetrics metrics(Spin()->font());
         constexpr int kInnerMargin = 2;  // QLineEdit's own space left of the text
         const int left = contents.left() + kInnerMargin + metrics.horizontalAdvance(text.left(offset));

@@ -286,6 +286,16 @@ private slots:
         QAccessibleTextInterface* text = spin->textInterface();
         QVERIFY(text);
         QCOMPARE(text->text(0, text->characterCount()), QString("235"));
+        // Each digit's place, on the screen and inside the field, left to right, as a
+        // magnifier following the caret needs it.
+        int right = width->mapToGlobal(QPoint(0, 0)).x();
+        for (int i = 0; i < 3; ++i) {
+            const QRect digit = text->characterRect(i);
+            QVERIFY(width->rect().contains(QRect(width->mapFromGlobal(digit.topLeft()), digit.size())));
+            QVERIFY(digit.left() >= right);
+            right = digit.right();
+        }
+        QCOMPARE(text->characterRect(3), QRect());
 
         for (int i = 0; i < 4; ++i)
             PressKey(Qt::Key_Tab);
