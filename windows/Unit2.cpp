@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QWindow>
 #include <limits>
+#include <QShortcut>
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -192,7 +194,7 @@ QString FromBytes(std::string_view bytes) { return QString::fromLocal8Bit(bytes.
 QWidget* MakeField(QWidget* panel, const FieldRow& row)
 {
     const quorvex::FieldInfo& info = quorvex::Info(row.field);
-    MakeLabel(panel, row.labelName, row.caption, panel->font(), row.label);
+    QLabel* label = MakeLabel(panel, row.labelName, row.caption, panel->font(), row.label);
 
     QWidget* control = nullptr;
     switch (info.kind) {
@@ -215,6 +217,7 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     QLineEdit* typed = info.kind == quorvex::FieldKind::Choice ? static_cast<TComboBox*>(control)->lineEdit()
                                                                  : static_cast<QLineEdit*>(control);
     typed->setMaxLength(std::numeric_limits<int>::max());
+    label->setBuddy(control);  // names the field for screen readers; no caption has a mnemonic
     // Show a long value from its beginning, not scrolled to its end.
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setCursorPosition(0);
@@ -265,6 +268,7 @@ TForm2::TForm2(QWidget* parent)
     for (std::size_t i = 1; i < Panel.size(); ++i)
         createPanel(i);
     Panel[0]->show();
+    createShortcuts();
 }
 
 void TForm2::createBanner()
@@ -274,6 +278,7 @@ void TForm2::createBanner()
     Image1->setGeometry(kBannerBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap(quorvex::BannerPicture));
+    Image1->setAccessibleName("Quorvex: HTML & JavaScript snippets for your site");
 }
 
 void TForm2::createMenu()
@@ -333,8 +338,46 @@ void HidePanels()
 
 void TForm2::ShowPanel(TPanel* panel)
 {
+    const bool focusHidden = PanelsHoldFocus();
     HidePanels();
     panel->show();
+    if (focusHidden)
+        FocusFirstControl(panel);
+}
+
+// Hiding the panel that holds the focus would leave it on a control nobody sees.
+bool TForm2::PanelsHoldFocus() const
+{
+    const QWidget* focus = focusWidget();
+    return !focus || std::any_of(Panel.begin(), Panel.end(), [&](const TPanel* p) { return p->isAncestorOf(focus); });
+}
+
+void TForm2::FocusFirstControl(TPanel* panel)
+{
+    for (QWidget* w = panel->nextInFocusChain(); w != panel; w = w->nextInFocusChain()) {
+        if (panel->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(panel)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+// The menu labels take no focus, so these keys change the feature: Ctrl+Page Down and
+// Ctrl+Page Up, as in tabbed windows, in menu order and wrapping around.
+void TForm2::createShortcuts()
+{
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this), &QShortcut::activated, this,
+            [this] { ShowNeighbourPanel(1); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
+            [this] { ShowNeighbourPanel(-1); });
+}
+
+void TForm2::ShowNeighbourPanel(int step)
+{
+    const auto shown = std::find_if(Panel.begin(), Panel.end(), [](const TPanel* p) { return !p->isHidden(); });
+    const int count = int(Panel.size());
+    const int current = shown == Panel.end() ? 0 : int(shown - Panel.begin());
+    ShowPanel(Panel[std::size_t(((current + step) % count + count) % count)]);
 }
 
 // The menu label numbered n shows the panel whose row names it.

@@ -78,6 +78,10 @@ private:
     void MenuClick(int number);
     void ButtonClick(int number);
     void CentreOnDesktop();
+    bool PanelsHoldFocus() const;
+    static void FocusFirstControl(TPanel* panel);
+    void createShortcuts();
+    void ShowNeighbourPanel(int step);  // +1 the next feature in the menu, -1 the previous
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 

@@ -110,6 +110,8 @@ void TForm4::createMemo()
 {
     Memo1 = new TMemo(this);
     Memo1->setGeometry(kMemo1);
+    Memo1->setAccessibleName("Source code");
+    Memo1->setAccessibleDescription("The snippet to paste into your page, with its installation steps");
 }
 
 void TForm4::createButtons()

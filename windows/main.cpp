@@ -1,4 +1,5 @@
 // Quorvex: the program's entry. It takes nothing from its command line.
+#include "Accessibility.h"
 #include "Application.h"
 #include "Pictures.h"
 #include "Unit1.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    InstallAccessibility();  // before any window exists, so no control is described Qt's way
     // Lets desktops match the windows to the installed launcher entry and its icon.
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
 

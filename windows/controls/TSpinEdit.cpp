@@ -1,5 +1,6 @@
 #include "TSpinEdit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -31,6 +32,9 @@ void TSpinEdit::Step(int delta)
     // Wraps like the 32-bit integer it is, rather than overflowing.
     const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta));
     setText(QString::number(next));
+    // Screen readers announce the new number rather than just "text changed".
+    QAccessibleValueChangeEvent changed(this, next);
+    QAccessible::updateAccessibility(&changed);
 }
 
 QRect TSpinEdit::UpArrowRect() const
