@@ -23,7 +23,15 @@ struct BrowserRequest {
     bool operator==(const BrowserRequest&) const = default;
 };
 
-// "preview.html" beside the program's executable, in the system's own path notation.
+// The folder that holds the program's executable, as the system names it: its bytes, not a
+// decoded string, so that any folder name works. Throws Failure when the system cannot tell.
+std::string ProgramFolder();
+
+// Where the preview file goes, in the system's own path notation. "preview.html" beside the
+// program when it runs from a folder the user can write (a copy in a folder of one's own);
+// an installed program (in the install prefix's bin folder, whoever runs it) or one in a
+// folder the user cannot write uses "quorvex/preview.html" in the user's cache folder
+// ($XDG_CACHE_HOME when absolute, else ~/.cache). Throws Failure when neither can be told.
 std::string PreviewPath();
 
 // Internet Explorer in a new window on the given file; the path goes unquoted.
@@ -38,8 +46,9 @@ using BrowserLauncher = std::function<void(const BrowserRequest& request, QWidge
 extern BrowserLauncher StartBrowser;
 
 // Runs the writer into the lines, saves their text form as the preview file, empties the
-// lines and asks for the browser. If the file cannot be written the Failure propagates: the
-// lines keep the snippet and no browser starts.
+// lines and asks for the browser. The file is replaced whole, never written through a link
+// that has its name. If it cannot be written the Failure propagates: the lines keep the
+// snippet and no browser starts.
 void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, QWidget* owner);
 
 }  // namespace quorvex

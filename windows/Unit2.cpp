@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "Application.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "Preview.h"
@@ -278,7 +279,7 @@ void TForm2::createMenu()
         label->setFont(FormFont(kLargeFont));
         label->move(kMenuLeft, row.top);
         label->adjustSize();
-        connect(label, &TMenuLabel::clicked, this, row.click);
+        connect(label, &TMenuLabel::clicked, this, Reported(this, row.click));
     }
 }
 
@@ -301,12 +302,12 @@ void TForm2::createPanel(std::size_t index)
     auto* preview = new TxpButton("Preview", panel);
     preview->setObjectName(row.buttonNames[0]);
     preview->setGeometry(QRect(row.previewAt, kPreviewSize));
-    connect(preview, &TxpButton::clicked, this, row.preview);
+    connect(preview, &TxpButton::clicked, this, Reported(this, row.preview));
 
     auto* generate = new TxpButton("Generate Code", panel);
     generate->setObjectName(row.buttonNames[1]);
     generate->setGeometry(QRect(QPoint(kGenerateLeft, row.previewAt.y()), kGenerateSize));
-    connect(generate, &TxpButton::clicked, this, row.generate);
+    connect(generate, &TxpButton::clicked, this, Reported(this, row.generate));
 
     for (const FieldRow& field : row.fields)
         fields_[std::size_t(field.field)] = MakeField(panel, field);
