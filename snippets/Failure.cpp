@@ -160,10 +160,14 @@ private:
 // place (as root, even over /dev/null).
 void WriteInPlace(const std::string& shown, const std::string& target, std::string_view bytes, Links links)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (links == Links::Replace ? O_NOFOLLOW : 0);
+    // A file of the program's own (Links::Replace) that someone turned into a FIFO must not
+    // hang the program waiting for a reader: without one, opening it fails at once.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (links == Links::Replace ? O_NOFOLLOW | O_NONBLOCK : 0);
     const int fd = ::open(target.c_str(), flags);
     if (fd < 0)
         throw CannotCreate(shown, errno);
+    if ((flags & O_NONBLOCK) != 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const bool written = WriteAll(fd, bytes);
     if (!(::close(fd) == 0 && written))
         throw kStreamWriteError;

@@ -75,10 +75,10 @@ TEST_F(WriteTextFileTest, ReplacesALongerFileCompletely)
     EXPECT_EQ(Read(path), "new\r\n");
 }
 
-void ExpectFailure(const std::string& path, const std::string& expected)
+void ExpectFailure(const std::string& path, const std::string& expected, Links links = Links::Follow)
 {
     try {
-        WriteTextFile(path, "text\r\n");
+        WriteTextFile(path, "text\r\n", links);
         ADD_FAILURE() << "no failure for " << path;
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()), expected);
@@ -308,6 +308,16 @@ TEST_F(WriteTextFileTest, LinksAreFollowedOrReplacedAsAsked)
         for (const std::string& name : NamesIn(dir_))
             EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
     }
+}
+
+// A FIFO planted where the program keeps a file of its own fails at once instead of waiting
+// for a reader that never comes.
+TEST_F(WriteTextFileTest, AFifoWithoutReaderInPlaceOfOwnFileFailsAtOnce)
+{
+    const std::string path = PathOf("preview.html");
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    ExpectFailure(path, "Cannot create file \"" + path + "\". No such device or address", Links::Replace);
+    EXPECT_TRUE(fs::is_fifo(path));
 }
 
 TEST_F(WriteTextFileTest, ALoopOfLinksCannotBeCreated)
