@@ -1,6 +1,8 @@
 // The generator window: panels, menu, fields and the two buttons of every panel.
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -399,6 +401,33 @@ private slots:
         QCOMPARE(file.readAll().toStdString(), CoreText(quorvex::WriteMetasearch));
         QCOMPARE(Form4->Memo1->Count(), std::size_t(0));
         QVERIFY(!Form4->isVisible());
+    }
+
+    // A Preview that cannot write its file ends in the message box, from the click on the
+    // window: the snippet stays in the source lines and no browser is asked for.
+    void failedPreviewIsReportedWhereTheClickArrives()
+    {
+        std::vector<std::pair<QString, QString>> reports;
+        TApplication::ShowFailure = [&](const QString& caption, const QString& text) { reports.emplace_back(caption, text); };
+        std::vector<quorvex::BrowserRequest> requests;
+        const auto saved = quorvex::StartBrowser;
+        quorvex::StartBrowser = [&](const quorvex::BrowserRequest& r, QWidget*) { requests.push_back(r); };
+        const QString blocker = QString::fromStdString(quorvex::PreviewPath());
+        QFile::remove(blocker);
+        QVERIFY(QDir().mkdir(blocker));
+
+        Form2->Label9Click();
+        auto* button = Named<TxpButton>("xpButton17");
+        QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, button->mapTo(Form2, button->rect().center()));
+        QDir().rmdir(blocker);
+        quorvex::StartBrowser = saved;
+        TApplication::ShowFailure = &TApplication::ShowErrorBox;
+
+        QCOMPARE(reports.size(), std::size_t(1));
+        QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
+        QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QVERIFY(requests.empty());
+        QCOMPARE(Form4->Memo1->TextForm(), CoreText(quorvex::WriteMetasearch));
     }
 
     void closingEndsTheProgram()
