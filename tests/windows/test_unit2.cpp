@@ -414,6 +414,7 @@ private slots:
         quorvex::StartBrowser = [&](const quorvex::BrowserRequest& r, QWidget*) { requests.push_back(r); };
         const QString blocker = QString::fromStdString(quorvex::PreviewPath());
         QFile::remove(blocker);
+        QDir().rmdir(blocker);
         QVERIFY(QDir().mkdir(blocker));
 
         Form2->Label9Click();
