@@ -121,18 +121,25 @@ void Generate(const std::string& featureKey, const std::vector<std::string>& set
 
     LineBuffer lines;
     feature.write(values, lines);
-    if (!output) {
+    if (!output)
         std::fwrite(lines.Text().data(), 1, lines.Text().size(), stdout);
-        if (std::fflush(stdout) != 0)
-            throw Failure("Stream write error");
-    } else {
+    else
         WriteTextFile(FullPath(*output), lines.Text());
-    }
+}
+
+// Standard output as it ends: the stream keeps the error of any write that failed (a large
+// block is written at once and leaves nothing for the flush to find), so one check here covers
+// every command, --help and --version too. A reader that went away counts like a full disk.
+bool OutputComplete()
+{
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    return flushed && !std::ferror(stdout) && std::cout.good();
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     CLI::App app{"Quorvex: ready-to-paste HTML and JavaScript snippets for your own web pages.", "quorvex-cli"};
     app.set_version_flag("--version", "quorvex-cli (Quorvex) " QUORVEX_VERSION);
@@ -189,4 +196,14 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    const int status = Run(argc, argv);
+    if (!OutputComplete()) {
+        std::cerr << "quorvex-cli: " << ShownText("Stream write error") << '\n';
+        return 1;
+    }
+    return status;
 }

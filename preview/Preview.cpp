@@ -1,26 +1,16 @@
 #include "Preview.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-
 #include "Failure.h"
 
 namespace quorvex {
 
 BrowserOpener StartBrowser = &OpenInBrowser;
 
-std::string PreviewPath()
-{
-    const QString path = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/preview.html");
-    return QFile::encodeName(path).toStdString();
-}
-
 void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
 {
     writer(fields, lines);
     const std::string path = PreviewPath();
-    WriteTextFile(path, lines.TextForm());
+    WriteTextFile(path, lines.TextForm(), Links::Replace);
     lines.Clear();
     StartBrowser(path, owner);
 }

@@ -11,8 +11,18 @@ TApplication* Application = nullptr;
 TApplication::FailureDisplay TApplication::ShowFailure = &TApplication::ShowErrorBox;
 
 namespace {
+
 constexpr auto kTitle = "Quorvex";
+
+void Report(std::string_view text)
+{
+    if (Application)
+        Application->ShowException(text);
+    else
+        TApplication::ShowFailure(QCoreApplication::applicationName(), QString::fromLocal8Bit(quorvex::ShownText(text)));
 }
+
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -33,17 +43,15 @@ QString TApplication::Title() const
     return applicationName();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+void TApplication::RunReported(const std::function<void()>& handler)
 {
-    // Qt's own code must never be unwound past this point.
     try {
-        return QApplication::notify(receiver, event);
+        handler();
     } catch (const std::exception& failure) {
-        ShowException(failure.what());
+        Report(failure.what());
     } catch (...) {
-        ShowException("Unexpected failure");
+        Report("Unexpected failure");
     }
-    return true;  // the event has been dealt with: it ended in a report
 }
 
 void TApplication::ShowException(std::string_view text)

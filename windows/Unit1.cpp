@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "Application.h"
 #include "Pictures.h"
 #include "Unit2.h"
 
@@ -43,7 +44,7 @@ TForm1::TForm1(QWidget* parent)
 
     // Runs from creation, not from the first show, as a timer on the form does.
     Timer1.setInterval(kSplashMs);
-    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, Reported(this, &TForm1::Timer1Timer));
     Timer1.start();
 }
 
@@ -52,7 +53,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         Image1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-        Image1Click();
+        TApplication::RunReported([this] { Image1Click(); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "Application.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "Preview.h"
@@ -293,7 +294,7 @@ void TForm2::createMenu()
         label->setFont(FormFont(kLargeFont));
         label->move(kMenuLeft, row.top);
         label->adjustSize();
-        connect(label, &TMenuLabel::clicked, this, kLabelClicks[row.number - 1]);
+        connect(label, &TMenuLabel::clicked, this, Reported(this, kLabelClicks[row.number - 1]));
     }
 }
 
@@ -317,12 +318,12 @@ void TForm2::createPanel(std::size_t index)
     auto* preview = new TxpButton("Preview", panel);
     preview->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber));
     preview->setGeometry(QRect(row.previewAt, kPreviewSize));
-    connect(preview, &TxpButton::clicked, this, kButtonClicks[previewNumber - 1]);
+    connect(preview, &TxpButton::clicked, this, Reported(this, kButtonClicks[previewNumber - 1]));
 
     auto* generate = new TxpButton("Generate Code", panel);
     generate->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber + 1));
     generate->setGeometry(QRect(QPoint(kGenerateLeft, row.previewAt.y()), kGenerateSize));
-    connect(generate, &TxpButton::clicked, this, kButtonClicks[previewNumber]);
+    connect(generate, &TxpButton::clicked, this, Reported(this, kButtonClicks[previewNumber]));
 
     for (const FieldRow& field : row.fields)
         fields_[std::size_t(field.field)] = MakeField(panel, field);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <array>
 
+#include "Application.h"
 #include "Failure.h"
 #include "Fonts.h"
 #include "TBevel.h"
@@ -120,7 +121,7 @@ void TForm4::createButtons()
     for (const ButtonRow& row : kButtons) {
         auto* button = new TxpButton(QString::fromLatin1(row.caption), this);
         button->setGeometry(row.place);
-        connect(button, &TxpButton::clicked, this, row.click);
+        connect(button, &TxpButton::clicked, this, Reported(this, row.click));
         setTabOrder(previous, button);
         previous = button;
         this->*row.control = button;
@@ -148,7 +149,7 @@ void TForm4::xpButton2Click()
 
 void TForm4::xpButton3Click()
 {
-    // A failure to write is left to the application's handler; the text stays as it is.
+    // A failure to write is reported where the click is connected; the text stays as it is.
     if (SaveDialog1.Execute(this))
         quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->Lines.HeldText());
 }

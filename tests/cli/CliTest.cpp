@@ -2,18 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "Fields.h"
 #include "SourceLines.h"
 #include "Unit3.h"
+#include "Unprivileged.h"
 
 namespace quorvex::test {
 namespace {
@@ -41,6 +47,16 @@ std::string Shown(const std::vector<std::string>& args)
     return shown;
 }
 
+// Where standard output goes and what the process may do.
+struct RunSetup {
+    std::string stdoutPath{};  // empty: a file in the test's folder, read back into out
+    bool pipeWithoutReader = false;  // a pipe whose reader has gone before anything is written
+    int readerTakes = -1;  // >= 0: a pipe whose reader closes after that many bytes
+    bool unprivileged = false;  // run as nobody when we are root
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+};
+
+
 class Cli : public testing::Test {
 protected:
     void SetUp() override
@@ -49,6 +65,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         fs::create_directory(dir_ / "work");
+        // Reachable by the unprivileged user some cases run as.
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
     void TearDown() override
     {
@@ -56,35 +74,66 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
-    // Runs the program in the folder "work" of the test's own temporary folder.
-    Result Run(const std::vector<std::string>& args, const std::string& stdoutPath = {}) const
+    // Runs the program in the folder "work" of the test's own temporary folder. SIGPIPE is
+    // ignored there, so a vanished reader shows as a failed write, as under many shells.
+    Result Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const
     {
-        const fs::path out = stdoutPath.empty() ? dir_ / "stdout" : fs::path(stdoutPath);
+        const bool piped = setup.pipeWithoutReader || setup.readerTakes >= 0;
+        const fs::path out = setup.stdoutPath.empty() ? dir_ / "stdout" : fs::path(setup.stdoutPath);
         const fs::path err = dir_ / "stderr";
         std::vector<char*> argv{const_cast<char*>(QUORVEX_CLI)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
+        std::optional<Account> account;
+        if (setup.unprivileged && !(account = Unprivileged())) {
+            ADD_FAILURE() << "no unprivileged user to run as";
+            return {};
+        }
+        int pipeEnds[2] = {-1, -1};
+        if (piped && pipe(pipeEnds) != 0)
+            return {};
+        if (setup.pipeWithoutReader)
+            close(pipeEnds[0]);
 
         const pid_t child = fork();
         if (child == 0) {
+            std::signal(SIGPIPE, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
             const int in = open("/dev/null", O_RDONLY);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int o = piped ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || o < 0 || e < 0 || dup2(in, 0) < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 ||
+                setrlimit(RLIMIT_FSIZE, &limit) != 0 || (account && !BecomeUnprivileged(*account)) ||
                 chdir((dir_ / "work").c_str()) != 0)
                 _exit(127);
+            if (piped && !setup.pipeWithoutReader)
+                close(pipeEnds[0]);
             execv(QUORVEX_CLI, argv.data());
             _exit(127);
         }
         Result result;
+        if (piped) {
+            close(pipeEnds[1]);
+            if (setup.readerTakes >= 0) {
+                std::string taken(std::size_t(setup.readerTakes), '\0');
+                for (std::size_t got = 0; got < taken.size();) {
+                    const ssize_t n = read(pipeEnds[0], taken.data() + got, taken.size() - got);
+                    if (n <= 0)
+                        break;
+                    got += std::size_t(n);
+                }
+                close(pipeEnds[0]);
+            }
+        }
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child) {
             ADD_FAILURE() << "cannot run " << QUORVEX_CLI;
             return result;
         }
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (stdoutPath.empty())
+        if (setup.stdoutPath.empty() && !piped)
             result.out = Read(out);
         result.err = Read(err);
         return result;
@@ -303,7 +352,6 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
         {"a folder", {"generate", "metasearch", "-o", Work().string()},
          "Cannot create file \"" + Work().string() + "\". Is a directory."},
         {"empty file name", {"generate", "metasearch", "-o", ""}, "Cannot create file \"\". No such file or directory."},
-        {"full device", {"generate", "popup-page", "-o", "/dev/full"}, "Stream write error."},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
@@ -321,12 +369,151 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
     }
 }
 
-TEST_F(Cli, FullStandardOutputIsAStreamWriteError)
+// Whatever a command writes to standard output, a failed write ends in exit status 1 and the
+// message, never in 0: a full disk, or a reader that has gone (before the first byte, or after
+// taking a little of an output larger than the pipe holds).
+TEST_F(Cli, EveryFailedWriteToStdoutExitsOne)
 {
-    const Result result = Run({"generate", "language"}, "/dev/full");
-    EXPECT_NE(result.status, 0);
-    EXPECT_NE(result.status, -1);
-    EXPECT_NE(result.err.find("Stream write error.\n"), std::string::npos) << result.err;
+    const std::string large = "url=" + std::string(100000, 'w');
+    const std::vector<std::vector<std::string>> commands{
+        {"list"},      {"fields"}, {"fields", "popup-page"}, {"--help"}, {"generate", "--help"},
+        {"--version"}, {"generate", "language"}, {"generate", "popup-page", "--set", large},
+    };
+    struct Sink {
+        const char* name;
+        RunSetup setup;
+    };
+    const Sink sinks[] = {
+        {"full disk", {.stdoutPath = "/dev/full"}},
+        {"reader gone", {.pipeWithoutReader = true}},
+    };
+    for (const Sink& sink : sinks) {
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(std::string(sink.name) + ": " + Shown(args));
+            const Result result = Run(args, sink.setup);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "quorvex-cli: Stream write error.\n");
+        }
+    }
+    const Result early = Run({"generate", "popup-page", "--set", large}, {.readerTakes = 100});
+    EXPECT_EQ(early.status, 1);
+    EXPECT_EQ(early.err, "quorvex-cli: Stream write error.\n");
+}
+
+struct DeviceState {
+    bool characterDevice = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const DeviceState&) const = default;
+};
+
+DeviceState StateOf(const char* path)
+{
+    struct stat info {};
+    if (lstat(path, &info) != 0)
+        return {};
+    return {S_ISCHR(info.st_mode), info.st_rdev, info.st_ino};
+}
+
+// Run unprivileged: as root a wrong rename over a device file would succeed.
+TEST_F(Cli, OutputToADeviceIsWrittenInPlace)
+{
+    if (!Unprivileged())
+        GTEST_SKIP() << "no unprivileged user to run as";
+    struct Case {
+        const char* device;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"/dev/full", 1, "quorvex-cli: Stream write error.\n"},
+        {"/dev/null", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        const DeviceState before = StateOf(c.device);
+        ASSERT_TRUE(before.characterDevice);
+        for (const std::string& size : {std::string("url=x"), "url=" + std::string(100000, 'w')}) {
+            const Result result =
+                Run({"generate", "popup-page", "--set", size, "-o", c.device}, {.unprivileged = true});
+            EXPECT_EQ(result.status, c.status);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(StateOf(c.device), before);
+        }
+    }
+}
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// -o replaces its file only once the new content is written: a failure leaves the old file,
+// its permissions and nothing else.
+TEST_F(Cli, AFailedOutputLeavesTheOldFile)
+{
+    struct Case {
+        const char* title;
+        RunSetup setup;
+        fs::perms mode;
+        std::string err;  // PATH stands for the file's full path
+    };
+    const Case cases[] = {
+        // The file-size limit makes the write fail half-way for real, as a full disk does.
+        {"disk full half-way", {.fileSizeLimit = 4096}, fs::perms(0640), "quorvex-cli: Stream write error.\n"},
+        {"read-only file", {.unprivileged = true}, fs::perms(0444),
+         "quorvex-cli: Cannot create file \"PATH\". Permission denied.\n"},
+    };
+    const std::string old = "<p>the old page</p>\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        if (c.setup.unprivileged && !Unprivileged())
+            continue;
+        const fs::path folder = Work() / c.title;
+        fs::create_directory(folder);
+        const fs::path page = folder / "page.html";
+        std::ofstream(page, std::ios::binary) << old;
+        fs::permissions(page, c.mode);
+        // Writable to all: only the file's own permission may stop the write.
+        fs::permissions(folder, fs::perms::all);
+
+        const Result result = Run({"generate", "popup-page", "--set", "url=" + std::string(100000, 'w'), "-o",
+                                   (fs::path(c.title) / "page.html").string()},
+                                  c.setup);
+        std::string err = c.err;
+        if (const std::size_t at = err.find("PATH"); at != std::string::npos)
+            err.replace(at, 4, page.string());
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, err);
+        EXPECT_EQ(Read(page), old);
+        EXPECT_EQ(fs::status(page).permissions(), c.mode);
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"page.html"}) << "a temporary file was left";
+    }
+}
+
+// A file replaced by -o keeps its permission bits, and a link given as the file is followed:
+// the file it points to gets the snippet, the link stays.
+TEST_F(Cli, OutputKeepsPermissionsAndFollowsALink)
+{
+    const fs::path pages = Work() / "pages";
+    fs::create_directory(pages);
+    std::ofstream(pages / "real.html") << "old";
+    fs::permissions(pages / "real.html", fs::perms(0640));
+    fs::create_symlink("pages/real.html", Work() / "link.html");
+
+    for (const char* given : {"pages/real.html", "link.html"}) {
+        SCOPED_TRACE(given);
+        const Result result = Run({"generate", "popup-page", "-o", given});
+        EXPECT_EQ(result.status, 0) << result.err;
+        ExpectSameBytes(CoreText("popup-page"), Read(pages / "real.html"));
+        EXPECT_EQ(fs::status(pages / "real.html").permissions(), fs::perms(0640));
+        EXPECT_TRUE(fs::is_symlink(Work() / "link.html"));
+        EXPECT_EQ(NamesIn(pages), std::set<std::string>{"real.html"});
+        std::ofstream(pages / "real.html") << "old";
+    }
 }
 
 TEST_F(Cli, HelpAndVersionExitZero)

@@ -1,13 +1,23 @@
 // Writing files and the text of the failures the user reads.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <set>
 
 #include "Failure.h"
+#include "Unprivileged.h"
 
 namespace quorvex::test {
 namespace {
@@ -65,10 +75,10 @@ TEST_F(WriteTextFileTest, ReplacesALongerFileCompletely)
     EXPECT_EQ(Read(path), "new\r\n");
 }
 
-void ExpectFailure(const std::string& path, const std::string& expected)
+void ExpectFailure(const std::string& path, const std::string& expected, Links links = Links::Follow)
 {
     try {
-        WriteTextFile(path, "text\r\n");
+        WriteTextFile(path, "text\r\n", links);
         ADD_FAILURE() << "no failure for " << path;
     } catch (const Failure& failure) {
         EXPECT_EQ(std::string(failure.what()), expected);
@@ -93,19 +103,228 @@ TEST_F(WriteTextFileTest, AFolderIsNoFile)
     ExpectFailure(dir_.string(), "Cannot create file \"" + dir_.string() + "\". Is a directory");
 }
 
-TEST(WriteTextFile, FullDeviceIsAStreamWriteError)
+// How a child process that writes is set up: limits and user apply to it alone.
+struct ChildSetup {
+    bool unprivileged = false;
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    mode_t umask = 022;
+};
+
+// Runs body in a child process set up as asked and gives back what it returned, or
+// "failure: TEXT" for a Failure it raised; nullopt when there is no unprivileged user to be.
+std::optional<std::string> InChild(const ChildSetup& setup, const std::function<std::string()>& body)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    // Small texts fail only when flushed, large ones while writing; both must be caught.
-    for (const std::string& bytes : {std::string("x\r\n"), std::string(1 << 20, 'x')}) {
+    std::optional<Account> account;
+    if (setup.unprivileged && !(account = Unprivileged()))
+        return std::nullopt;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        // Past the limit a write then fails with EFBIG, as on a full disk, instead of a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
+        umask(setup.umask);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || (account && !BecomeUnprivileged(*account)))
+            _exit(3);
+        std::string result;
         try {
-            WriteTextFile("/dev/full", bytes);
-            ADD_FAILURE() << "no failure for " << bytes.size() << " bytes";
+            result = body();
         } catch (const Failure& failure) {
-            EXPECT_STREQ(failure.what(), "Stream write error");
+            result = std::string("failure: ") + failure.what();
         }
+        const bool sent = write(channel[1], result.data(), result.size()) == ssize_t(result.size());
+        _exit(sent ? 0 : 4);
     }
+    close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, std::size_t(got));
+    close(channel[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child process ended with status " + std::to_string(status);
+    return result;
+}
+
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+mode_t ModeOf(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
+}
+
+TEST(WriteTextFile, DevicesAreWrittenInPlaceNeverReplaced)
+{
+    struct Case {
+        const char* device;
+        std::string bytes;
+        const char* result;
+    };
+    // Small texts and large ones, which the C library would write past its buffer at once.
+    const Case cases[] = {
+        {"/dev/full", "x\r\n", "failure: Stream write error"},
+        {"/dev/full", std::string(1 << 20, 'x'), "failure: Stream write error"},
+        {"/dev/null", std::string(1 << 20, 'x'), "written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.device) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        struct stat before {}, after {};
+        if (stat(c.device, &before) != 0)
+            GTEST_SKIP() << "no " << c.device << " here";
+        // Unprivileged, so that a rename over the device could not succeed even when wrong.
+        const std::optional<std::string> result = InChild({.unprivileged = true}, [&] {
+            WriteTextFile(c.device, c.bytes);
+            return std::string("written");
+        });
+        if (!result)
+            GTEST_SKIP() << "no unprivileged user to run as";
+        EXPECT_EQ(*result, c.result);
+        ASSERT_EQ(stat(c.device, &after), 0);
+        EXPECT_TRUE(S_ISCHR(after.st_mode));
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+TEST_F(WriteTextFileTest, AFailureLeavesTheOldFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        ChildSetup setup;
+        mode_t fileMode;
+        mode_t folderMode;
+        std::string expected;  // after "failure: ", with PATH for the file's path
+    };
+    const Case cases[] = {
+        // The file-size limit makes a write fail half-way for real, as a full disk does.
+        {"disk full half-way", {.fileSizeLimit = 4096}, 0644, 0755, "Stream write error"},
+        {"read-only file", {.unprivileged = true}, 0444, 0777, "Cannot create file \"PATH\". Permission denied"},
+        {"folder not writable", {.unprivileged = true}, 0666, 0755, "Cannot create file \"PATH\". Permission denied"},
+    };
+    const std::string old = "the old content\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        const std::string path = (folder / "kept.html").string();
+        fs::create_directory(folder);
+        WriteTextFile(path, old);
+        ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+
+        const std::optional<std::string> result = InChild(c.setup, [&] {
+            WriteTextFile(path, std::string(100000, 'n'));
+            return std::string("written");
+        });
+        if (!result)
+            GTEST_SKIP() << "no unprivileged user to run as";
+        std::string expected = "failure: " + c.expected;
+        if (const std::size_t at = expected.find("PATH"); at != std::string::npos)
+            expected.replace(at, 4, path);
+        EXPECT_EQ(*result, expected);
+        EXPECT_EQ(Read(path), old);
+        EXPECT_EQ(ModeOf(path) & 07777, c.fileMode);
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"kept.html"}) << "a temporary file was left";
+    }
+}
+
+TEST_F(WriteTextFileTest, PermissionsAreKeptOrFollowTheUmask)
+{
+    struct Case {
+        std::optional<mode_t> old;  // none: a new file
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, 022, 0644}, {std::nullopt, 077, 0600}, {std::nullopt, 0, 0666},
+        {0640, 022, 0640},         {0755, 077, 0755},         {0600, 0, 0600},
+    };
+    for (const Case& c : cases) {
+        const std::string path = PathOf("mode.html");
+        fs::remove(path);
+        if (c.old) {
+            WriteTextFile(path, "old");
+            ASSERT_EQ(chmod(path.c_str(), *c.old), 0);
+        }
+        const std::optional<std::string> result = InChild({.umask = c.umask}, [&] {
+            WriteTextFile(path, "new");
+            return std::string("written");
+        });
+        SCOPED_TRACE(testing::Message() << "old mode " << std::oct << c.old.value_or(0) << ", umask " << c.umask);
+        EXPECT_EQ(result, "written");
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(ModeOf(path) & 07777, c.expected);
+        EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"mode.html"});
+    }
+}
+
+TEST_F(WriteTextFileTest, LinksAreFollowedOrReplacedAsAsked)
+{
+    struct Case {
+        const char* name;
+        Links links;
+        const char* linkTo;       // relative to the test folder, as the link holds it
+        bool targetGetsText;      // else the target keeps its content and the link becomes a file
+    };
+    const Case cases[] = {
+        {"saving over one's own link", Links::Follow, "notes/notes.txt", true},
+        {"a link to a link", Links::Follow, "second-link", true},
+        {"a link to a file still to be made", Links::Follow, "notes/new.txt", true},
+        {"a preview over a planted link", Links::Replace, "notes/notes.txt", false},
+        {"a planted link to a device", Links::Replace, "/dev/full", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "notes");
+        WriteTextFile(PathOf("notes/notes.txt"), "my notes\n");
+        fs::create_symlink("notes/notes.txt", dir_ / "second-link");
+        const std::string link = PathOf("out.html");
+        fs::create_symlink(c.linkTo, link);
+        const fs::path target = c.linkTo[0] == '/' ? fs::path(c.linkTo) : dir_ / c.linkTo;
+
+        WriteTextFile(link, "snippet\r\n", c.links);
+        if (c.targetGetsText) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(Read(fs::canonical(target).string()), "snippet\r\n");
+        } else {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+            EXPECT_EQ(Read(link), "snippet\r\n");
+            if (fs::is_regular_file(target)) {
+                EXPECT_EQ(Read(target.string()), "my notes\n");
+            }
+        }
+        for (const std::string& name : NamesIn(dir_))
+            EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
+    }
+}
+
+// A FIFO planted where the program keeps a file of its own fails at once instead of waiting
+// for a reader that never comes.
+TEST_F(WriteTextFileTest, AFifoWithoutReaderInPlaceOfOwnFileFailsAtOnce)
+{
+    const std::string path = PathOf("preview.html");
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    ExpectFailure(path, "Cannot create file \"" + path + "\". No such device or address", Links::Replace);
+    EXPECT_TRUE(fs::is_fifo(path));
+}
+
+TEST_F(WriteTextFileTest, ALoopOfLinksCannotBeCreated)
+{
+    const std::string path = PathOf("loop");
+    fs::create_symlink("loop", path);
+    ExpectFailure(path, "Cannot create file \"" + path + "\". Too many levels of symbolic links");
 }
 
 TEST(ShownText, AddsAFullStopAfterCharactersAboveIt)

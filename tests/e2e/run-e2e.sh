@@ -389,6 +389,9 @@ scenario_save_dialog() {
 }
 
 scenario_preview() {
+  # A link named preview.html beside the program: the preview replaces it, the notes stay.
+  printf 'my notes\n' >"$work/notes.txt"
+  ln -s "$work/notes.txt" "$work/preview.html"
   open_generator
   choose popup-page
   generate_code popup-page
@@ -404,6 +407,8 @@ scenario_preview() {
   cmp -s "$launch" "$work/expected-launch" ||
     fail "xdg-open was given: $(sed 's/.*/[&]/' "$launch" | tr '\n' ' ') instead of [$work/preview.html]"
   expect_file_bytes "$work/preview.html" "$work/expected" "preview.html"
+  [ ! -L "$work/preview.html" ] || fail "preview.html is still a link"
+  [ "$(cat "$work/notes.txt")" = "my notes" ] || fail "the preview was written through the link"
   [ ! -e "$work/elsewhere/preview.html" ] || fail "preview.html was written to the working folder too"
 
   # The Source Code window stays open and empty: one letter typed into it is all it holds.

@@ -197,12 +197,12 @@ void ButtonTest::failureInClickIsReportedOnce()
     QFETCH(QString, shown);
 
     int ran = 0;
-    connect(button_, &TxpButton::clicked, this, [&] {
+    connect(button_, &TxpButton::clicked, this, Reported([&] {
         ++ran;
         if (asFailure)
             throw quorvex::Failure(raised.toStdString());
         throw std::runtime_error(raised.toStdString());
-    });
+    }));
 
     QTest::mouseClick(button_, Qt::LeftButton, {}, button_->rect().center());
     QCOMPARE(ran, 1);

@@ -1,10 +1,21 @@
-// Preview: the snippet written beside the executable, the lines emptied, one browser request;
-// on a file that cannot be written, the failure, the snippet kept and no browser.
+// Preview: the snippet written beside the executable or in the user's cache folder, the lines
+// emptied, one browser request; never through a link; on a file that cannot be written, the
+// failure, the old file and the snippet kept and no browser.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <vector>
 
 #include "Failure.h"
@@ -13,6 +24,7 @@
 #include "ShellRequest.h"
 #include "TMemo.h"
 #include "Unit3.h"
+#include "Unprivileged.h"
 
 namespace {
 
@@ -43,9 +55,33 @@ std::string TextForm(quorvex::Writer writer, const quorvex::FieldValues& fields)
 
 enum class Blocker { Directory, FullDisk };
 
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Where a copy of the program runs from, as whom, and where its preview must land.
+enum class Place { OwnFolder, Unwritable, Installed };
+enum class User { Runner, Unprivileged };
+enum class Cache { Unset, Absolute, Relative, HomeIsAFile };
+enum class Expect { Beside, XdgCache, HomeCache, Failure };
+
+struct ProbeRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Blocker)
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(User)
+Q_DECLARE_METATYPE(Cache)
+Q_DECLARE_METATYPE(Expect)
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -59,6 +95,8 @@ private slots:
     void unwritableFileStartsNoBrowser_data();
     void unwritableFileStartsNoBrowser();
     void windowsShellRequestCarriesThePathUnquoted();
+    void previewGoesWhereTheUserMayWrite_data();
+    void previewGoesWhereTheUserMayWrite();
     void linuxLaunchPassesPathAsOneArgument();
 
 private:
@@ -140,7 +178,7 @@ void PreviewTest::unwritableFileStartsNoBrowser_data()
 
     QTest::newRow("cannot create") << Blocker::Directory
                                    << QStringLiteral("Cannot create file \"%1\". Is a directory").arg(previewFile());
-    QTest::newRow("write fails") << Blocker::FullDisk << QStringLiteral("Stream write error");
+    QTest::newRow("disk full half-way") << Blocker::FullDisk << QStringLiteral("Stream write error");
 }
 
 void PreviewTest::unwritableFileStartsNoBrowser()
@@ -148,10 +186,22 @@ void PreviewTest::unwritableFileStartsNoBrowser()
     QFETCH(Blocker, blocker);
     QFETCH(QString, raised);
 
-    if (blocker == Blocker::Directory)
+    const QByteArray older = "the preview before\r\n";
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    if (blocker == Blocker::Directory) {
         QVERIFY(QDir().mkdir(previewFile()));
-    else
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), previewFile()));
+    } else {
+        QFile file(previewFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(older);
+        file.close();
+        // Past this size a write fails with EFBIG, for real, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        limit.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
 
     const quorvex::FieldSet fields;
     QString caught;
@@ -160,9 +210,175 @@ void PreviewTest::unwritableFileStartsNoBrowser()
     } catch (const quorvex::Failure& failure) {
         caught = QString::fromLocal8Bit(failure.what());
     }
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
     QCOMPARE(caught, raised);
     QCOMPARE(Bytes(memo_.Lines.TextForm()), Bytes(TextForm(quorvex::WriteLanguage, fields)));
     QVERIFY(launches_.empty());
+    if (blocker == Blocker::FullDisk)
+        QCOMPARE(FileBytes(previewFile()), older);
+    // Nothing but the preview file (or what blocks it) and the program itself.
+    const QStringList left = QDir(QCoreApplication::applicationDirPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& name : left)
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+}
+
+void PreviewTest::previewGoesWhereTheUserMayWrite_data()
+{
+    QTest::addColumn<QByteArray>("folder");  // the program's folder name, as bytes
+    QTest::addColumn<Place>("place");
+    QTest::addColumn<User>("user");
+    QTest::addColumn<Cache>("cache");
+    QTest::addColumn<bool>("plantedLink");  // a link named preview.html where the preview goes
+    QTest::addColumn<Expect>("expect");
+
+    QTest::newRow("a copy in a folder of one's own") << QByteArray("my copy") << Place::OwnFolder << User::Runner
+                                                    << Cache::Absolute << false << Expect::Beside;
+    QTest::newRow("a folder named with the byte E9") << QByteArray("caf\xE9 pages") << Place::OwnFolder
+                                                     << User::Runner << Cache::Unset << false << Expect::Beside;
+    QTest::newRow("a link named preview.html beside the program")
+        << QByteArray("linked") << Place::OwnFolder << User::Runner << Cache::Unset << true << Expect::Beside;
+    QTest::newRow("a folder the user cannot write") << QByteArray("shared") << Place::Unwritable
+                                                   << User::Unprivileged << Cache::Unset << false << Expect::HomeCache;
+    QTest::newRow("installed, XDG_CACHE_HOME set") << QByteArray() << Place::Installed << User::Runner
+                                                  << Cache::Absolute << false << Expect::XdgCache;
+    QTest::newRow("installed, relative XDG_CACHE_HOME ignored") << QByteArray() << Place::Installed << User::Runner
+                                                               << Cache::Relative << false << Expect::HomeCache;
+    QTest::newRow("installed, run by another user") << QByteArray() << Place::Installed << User::Unprivileged
+                                                   << Cache::Unset << false << Expect::HomeCache;
+    QTest::newRow("installed, a link named preview.html in the cache")
+        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << true << Expect::XdgCache;
+    QTest::newRow("installed, no cache folder possible") << QByteArray() << Place::Installed << User::Runner
+                                                        << Cache::HomeIsAFile << false << Expect::Failure;
+}
+
+namespace {
+
+// Runs the probe at program with the given home and cache variable, as that account.
+ProbeRun RunProbe(const fs::path& program, const fs::path& scratch, const std::optional<quorvex::test::Account>& account,
+                  const std::string& home, const std::optional<std::string>& cache)
+{
+    const fs::path out = scratch / "probe.out", err = scratch / "probe.err";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir("/") != 0 ||
+            (account && !quorvex::test::BecomeUnprivileged(*account)))
+            _exit(127);
+        std::string homeVariable = "HOME=" + home, cacheVariable = "XDG_CACHE_HOME=" + cache.value_or("");
+        std::vector<char*> environment{homeVariable.data()};
+        if (cache)
+            environment.push_back(cacheVariable.data());
+        environment.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        execve(program.c_str(), argv, environment.data());
+        _exit(127);
+    }
+    ProbeRun run;
+    int status = 0;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+}  // namespace
+
+void PreviewTest::previewGoesWhereTheUserMayWrite()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(Place, place);
+    QFETCH(User, user);
+    QFETCH(Cache, cache);
+    QFETCH(bool, plantedLink);
+    QFETCH(Expect, expect);
+
+    std::optional<quorvex::test::Account> account;
+    if (user == User::Unprivileged && !(account = quorvex::test::Unprivileged()))
+        QSKIP("no unprivileged user to run as");
+
+    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
+    QVERIFY(mkdtemp(pattern.data()));
+    const fs::path scratch = pattern;
+    fs::permissions(scratch, fs::perms(0755));
+    // Removed by its bytes: QDir cannot name a folder that is not valid UTF-8.
+    struct Remover {
+        fs::path scratch;
+        ~Remover()
+        {
+            std::error_code ignored;
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch, ignored))
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            fs::remove_all(scratch, ignored);
+            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
+        }
+    } remover{scratch};
+    const fs::path home = scratch / "home";
+    fs::create_directory(home);
+    if (account)
+        QCOMPARE(chown(home.c_str(), account->uid, account->gid), 0);
+
+    const fs::path programFolder =
+        place == Place::Installed ? fs::path(PROBE_INSTALL_FOLDER) : scratch / folder.toStdString();
+    fs::create_directories(programFolder);
+    const fs::path program = programFolder / "quorvex";
+    fs::copy_file(PREVIEW_PROBE, program, fs::copy_options::overwrite_existing);
+    fs::permissions(program, fs::perms(0755));
+    if (place == Place::Unwritable)
+        fs::permissions(programFolder, fs::perms(0555));
+    const fs::path beside = programFolder / "preview.html";
+    fs::remove(beside);
+
+    std::optional<std::string> cacheVariable;
+    std::string homeVariable = home.string();
+    if (cache == Cache::Absolute)
+        cacheVariable = (scratch / "xdg cache").string();
+    else if (cache == Cache::Relative)
+        cacheVariable = "relative/cache";
+    else if (cache == Cache::HomeIsAFile)
+        homeVariable = "/dev/null";
+    fs::path expected = beside;
+    if (expect == Expect::XdgCache)
+        expected = scratch / "xdg cache" / "quorvex" / "preview.html";
+    else if (expect == Expect::HomeCache)
+        expected = home / ".cache" / "quorvex" / "preview.html";
+
+    // A link named preview.html where the preview goes, pointing at the user's notes.
+    const fs::path notes = scratch / "notes.txt";
+    std::ofstream(notes) << "my notes\n";
+    if (plantedLink) {
+        fs::create_directories(expected.parent_path());
+        fs::create_symlink(notes, expected);
+    }
+
+    const ProbeRun run = RunProbe(program, scratch, account, homeVariable, cacheVariable);
+    const std::string snippet = TextForm(quorvex::WritePopupPage, quorvex::FieldSet());
+    if (expect == Expect::Failure) {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, std::string("Cannot create file \"/dev/null/.cache/quorvex/preview.html\". Not a directory"));
+        QCOMPARE(run.out, std::string());
+    } else {
+        QCOMPARE(run.err, std::string());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, expected.string());
+        QVERIFY(fs::is_regular_file(fs::symlink_status(expected)));
+        QCOMPARE(ReadAll(expected), snippet);
+    }
+    QCOMPARE(ReadAll(notes), std::string("my notes\n"));
+    if (expect != Expect::Beside)
+        QVERIFY(!fs::exists(fs::symlink_status(beside)));
+    if (expect == Expect::Beside)
+        QVERIFY(!fs::exists(home / ".cache"));
+    if (expect == Expect::HomeCache || expect == Expect::XdgCache) {
+        // Made for the user alone, and the file is theirs.
+        struct stat info {};
+        QCOMPARE(stat(expected.parent_path().c_str(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(plantedLink ? 0755 : 0700));
+        QCOMPARE(stat(expected.c_str(), &info), 0);
+        QCOMPARE(info.st_uid, account ? account->uid : geteuid());
+    }
 }
 
 void PreviewTest::linuxLaunchPassesPathAsOneArgument()

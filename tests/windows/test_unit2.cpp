@@ -3,6 +3,7 @@
 // object), never straight to an inner widget.
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -532,6 +533,29 @@ private slots:
         TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
         QVERIFY(spin->hasFocus());
         QCOMPARE(spin->selectedText(), QString("235"));
+    }
+
+    // A Preview that cannot write its file ends in the message box, from the click on the
+    // window: the snippet stays in the source lines and no browser is asked for.
+    void failedPreviewIsReportedWhereTheClickArrives()
+    {
+        std::vector<std::pair<QString, QString>> reports;
+        TApplication::ShowFailure = [&](const QString& caption, const QString& text) { reports.emplace_back(caption, text); };
+        const QString blocker = QString::fromStdString(quorvex::PreviewPath());
+        QFile::remove(blocker);
+        QDir().rmdir(blocker);
+        QVERIFY(QDir().mkdir(blocker));
+
+        Click(Named("Label9"));
+        Click(Named("xpButton17"));
+        QDir().rmdir(blocker);
+        TApplication::ShowFailure = &TApplication::ShowErrorBox;
+
+        QCOMPARE(reports.size(), std::size_t(1));
+        QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
+        QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QVERIFY(requests_.empty());
+        QCOMPARE(MemoText(), CoreText(quorvex::WriteMetasearch));
     }
 
     void closingEndsTheProgram()

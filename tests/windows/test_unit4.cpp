@@ -1,11 +1,16 @@
 // The Source Code window: its text area as the source-line buffer, Select All, Copy, Save to
 // File with its dialog memory and failures, Close, and its keyboard order.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <QClipboard>
+#include <QDir>
 #include <QCloseEvent>
 #include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <optional>
 
 #include "Application.h"
@@ -248,30 +253,66 @@ void SourceCodeWindowTest::saveWritesTextAsHeld()
 void SourceCodeWindowTest::saveFailureIsReportedAndTextKept_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("older");  // the file's content before; null: no such file
+    QTest::addColumn<rlim_t>("fileSizeLimit");
     QTest::addColumn<QString>("shown");
 
     const QString missing = dir_.filePath(QStringLiteral("no such folder/a.html"));
-    QTest::newRow("missing folder") << missing
+    QTest::newRow("missing folder") << missing << QByteArray() << rlim_t(RLIM_INFINITY)
                                     << QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(missing);
-    QTest::newRow("full disk") << QStringLiteral("/dev/full") << QStringLiteral("Stream write error.");
+    QTest::newRow("full device") << QStringLiteral("/dev/full") << QByteArray() << rlim_t(RLIM_INFINITY)
+                                 << QStringLiteral("Stream write error.");
+    // The file-size limit makes the write fail half-way for real, as a full disk does.
+    QTest::newRow("disk full half-way, the old file kept")
+        << dir_.filePath(QStringLiteral("page.html")) << QByteArray("<p>my page</p>\r\n") << rlim_t(100)
+        << QStringLiteral("Stream write error.");
 }
 
 void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
 {
     QFETCH(QString, path);
+    QFETCH(QByteArray, older);
+    QFETCH(rlim_t, fileSizeLimit);
     QFETCH(QString, shown);
 
+    if (!older.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(older);
+    }
+    struct stat device {};
+    const bool isDevice = stat(QFile::encodeName(path).constData(), &device) == 0 && S_ISCHR(device.st_mode);
     answerDialog(SaveChoice{path, QStringLiteral("Html (*.html)")});
     quorvex::WriteBreakFrames(quorvex::FieldSet(), form_->Memo1->Lines);
 
+    rlimit limit{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = fileSizeLimit;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     click(form_->xpButton3);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &before), 0);
+
     QCOMPARE(reports_.size(), std::size_t(1));
     QCOMPARE(reports_[0].caption, QStringLiteral("Quorvex"));
     QCOMPARE(reports_[0].text, shown);
     QCOMPARE(Bytes(form_->Memo1->Lines.HeldText()), Bytes(BreakFramesTextForm()));
     QVERIFY(form_->isVisible());
-    if (path.startsWith(dir_.path()))
-        QVERIFY(!QFile::exists(path));
+    if (path.startsWith(dir_.path())) {
+        QCOMPARE(FileBytes(path), older.isNull() ? QByteArray("<unreadable>") : older);
+        // No temporary file left beside it.
+        const QStringList hidden = QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(hidden, QStringList());
+    }
+    if (isDevice) {
+        // Written in place: the device itself is still there, not a file renamed over it.
+        struct stat after {};
+        QCOMPARE(stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(S_ISCHR(after.st_mode));
+        QCOMPARE(after.st_rdev, device.st_rdev);
+        QCOMPARE(after.st_ino, device.st_ino);
+    }
 }
 
 void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
