@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Failure.h"
+#include "TextFile.h"
 #include "Fields.h"
 #include "SourceLines.h"
 #include "Unit3.h"

@@ -1,6 +1,7 @@
 #include "Preview.h"
 
 #include "Failure.h"
+#include "TextFile.h"
 
 namespace quorvex {
 

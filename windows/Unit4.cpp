@@ -8,6 +8,7 @@
 
 #include "Application.h"
 #include "Failure.h"
+#include "TextFile.h"
 #include "Fonts.h"
 #include "TBevel.h"
 #include "TMemo.h"

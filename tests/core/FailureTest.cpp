@@ -17,6 +17,7 @@
 #include <set>
 
 #include "Failure.h"
+#include "TextFile.h"
 #include "Unprivileged.h"
 
 namespace quorvex::test {
