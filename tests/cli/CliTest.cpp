@@ -19,6 +19,7 @@
 #include "Fields.h"
 #include "SourceLines.h"
 #include "Unit3.h"
+#include "Snippets.h"
 #include "Unprivileged.h"
 
 namespace quorvex::test {
@@ -149,9 +150,7 @@ std::string CoreText(std::string_view key, const std::vector<std::pair<Field, st
     FieldSet values;
     for (const auto& [field, text] : settings)
         values.Set(field, text);
-    LineBuffer lines;
-    FeatureKeyed(key)->write(values, lines);
-    return lines.TextForm();
+    return quorvex::test::SnippetText(FeatureKeyed(key)->write, values);
 }
 
 // Byte-exact, but readable when it fails.

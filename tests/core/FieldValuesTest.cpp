@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "SnippetFixture.h"
+#include "Snippets.h"
 #include "SourceLines.h"
 
 namespace quorvex::test {
@@ -15,7 +16,7 @@ using enum Field;
 
 std::vector<std::string> WrittenLines(std::string_view key, const FieldValues& values)
 {
-    return SplitTextForm(Written(*FeatureKeyed(key), values));
+    return SplitTextForm(SnippetText(FeatureKeyed(key)->write, values));
 }
 
 // The fields a feature's snippet carries, taken from the patterns rather than from the core.

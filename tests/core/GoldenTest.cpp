@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "SnippetFixture.h"
+#include "Snippets.h"
 
 namespace quorvex::test {
 namespace {
@@ -14,7 +15,7 @@ protected:
 TEST_P(GoldenText, InitialValuesGiveTheExpectedBytes)
 {
     const std::string golden = Golden(feature().key);
-    const std::string written = Written(feature(), FieldSet{});
+    const std::string written = SnippetText(feature().write);
     EXPECT_EQ(FirstDifference(SplitTextForm(golden), SplitTextForm(written)), "");
     EXPECT_TRUE(written == golden) << "text forms differ in their bytes";
 }

@@ -164,13 +164,6 @@ std::string JoinTextForm(const std::vector<std::string>& lines)
     return text;
 }
 
-std::string Written(const Feature& feature, const FieldValues& values)
-{
-    LineBuffer lines;
-    feature.write(values, lines);
-    return lines.TextForm();
-}
-
 std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
 {
     for (std::size_t i = 0; i < expected.size() && i < actual.size(); ++i) {

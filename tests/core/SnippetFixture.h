@@ -38,9 +38,6 @@ std::vector<std::string> SplitTextForm(std::string_view text);
 
 std::string JoinTextForm(const std::vector<std::string>& lines);
 
-// The snippet as written into a fresh LineBuffer.
-std::string Written(const Feature& feature, const FieldValues& values);
-
 // "" when equal, else where the two first differ (shortened, for readable failures).
 std::string FirstDifference(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
 

@@ -6,11 +6,13 @@
 # windows' X ids.
 
 # The ten features in menu order, which is also panel order (Panel1 ... Panel10), keyed as
-# quorvex-cli keys them.
-features=(
-  break-frames bookmark-us email-this-page set-homepage logo-branding
-  frameless-popup browser-entry language metasearch popup-page
-)
+# quorvex-cli keys them: its list is the catalogue, in menu order. Callers run
+# load_features QUORVEX_CLI first.
+features=()
+load_features() {
+  mapfile -t features < <("$1" list | cut -f1)
+  [ "${#features[@]}" -eq 10 ] || { echo "quorvex-cli list gave ${#features[@]} features, not 10" >&2; return 1; }
+}
 menu_tops=(8 30 50 70 90 110 130 150 170 190)
 
 feature_index() {

@@ -20,6 +20,7 @@ source "$here/places.sh"
 scenario=$1
 built_program=$2
 cli=$3
+load_features "$cli"
 
 for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip xmodmap; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (see scripts/install-deps)" >&2; exit 1; }

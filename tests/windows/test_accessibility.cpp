@@ -15,6 +15,7 @@
 #include "TSpinEdit.h"
 #include "TxpButton.h"
 #include "Unit1.h"
+#include "GeneratorWindow.h"
 #include "Unit2.h"
 #include "Unit4.h"
 
@@ -64,14 +65,7 @@ constexpr std::pair<Field, const char*> kFieldCaptions[] = {
     {Field::Edit15, "Height:"},
 };
 
-template <typename T = QWidget>
-T* Named(const char* name)
-{
-    T* widget = Form2->findChild<T*>(name);
-    if (!widget)
-        qFatal("no control named %s", name);
-    return widget;
-}
+using quorvex::test::Named;
 
 QAccessibleInterface* Accessible(QObject* object)
 {
@@ -81,17 +75,11 @@ QAccessibleInterface* Accessible(QObject* object)
     return iface;
 }
 
+// The one panel shown, or -1.
 int VisiblePanel()
 {
-    int visible = 0;
-    for (std::size_t i = 0; i < Form2->Panel.size(); ++i) {
-        if (Form2->Panel[i]->isVisible()) {
-            if (visible != 0)
-                return -1;  // more than one
-            visible = int(i) + 1;
-        }
-    }
-    return visible;
+    const std::vector<int> visible = quorvex::test::VisiblePanels();
+    return visible.size() == 1 ? visible[0] : -1;
 }
 
 // The Preview button of panel n (from 1): xpButton1, xpButton3, ...
@@ -106,10 +94,7 @@ QWidget* Focused()
     return focus;
 }
 
-void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QTest::keyClick(Form2->windowHandle(), key, modifiers);
-}
+using quorvex::test::Key;
 
 }  // namespace
 
@@ -119,20 +104,10 @@ class TestAccessibility : public QObject {
 private slots:
     void init()
     {
-        Form4 = new TForm4;
-        Form2 = new TForm2;
-        Form2->show();
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        window_.emplace();
     }
 
-    void cleanup()
-    {
-        delete Form2;
-        delete Form4;
-        Form2 = nullptr;
-        Form4 = nullptr;
-    }
+    void cleanup() { window_.reset(); }
 
     // Ctrl+Page Down walks the ten features in menu order and wraps; Ctrl+Page Up goes back.
     // The focus follows to each shown panel's first control, its Preview button.
@@ -143,7 +118,7 @@ private slots:
 
         QList<int> walked;
         for (int i = 0; i < 10; ++i) {
-            PressKey(Qt::Key_PageDown, Qt::ControlModifier);
+            Key(Qt::Key_PageDown, Qt::ControlModifier);
             walked << VisiblePanel();
             QCOMPARE(Focused(), PreviewButton(walked.back()));
         }
@@ -151,14 +126,14 @@ private slots:
 
         walked.clear();
         for (int i = 0; i < 3; ++i) {
-            PressKey(Qt::Key_PageUp, Qt::ControlModifier);
+            Key(Qt::Key_PageUp, Qt::ControlModifier);
             walked << VisiblePanel();
             QCOMPARE(Focused(), PreviewButton(walked.back()));
         }
         QCOMPARE(walked, (QList<int>{10, 9, 8}));
 
         // Without Ctrl, Page Down is no panel key.
-        PressKey(Qt::Key_PageDown);
+        Key(Qt::Key_PageDown);
         QCOMPARE(VisiblePanel(), 8);
     }
 
@@ -184,16 +159,16 @@ private slots:
         QFETCH(int, shown);
 
         for (int i = 1; i < panel; ++i)
-            PressKey(Qt::Key_PageDown, Qt::ControlModifier);
+            Key(Qt::Key_PageDown, Qt::ControlModifier);
         QCOMPARE(VisiblePanel(), panel);
         // From the panel's Preview button to the field with Tab, as a keyboard user does.
         auto* control = Named(qPrintable(field));
         for (int i = 0; i < 8 && Focused() != control; ++i)
-            PressKey(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
         QCOMPARE(Focused(), control);
         const QString before = control->property("text").toString() + control->property("currentText").toString();
 
-        PressKey(Qt::Key(key), Qt::ControlModifier);
+        Key(Qt::Key(key), Qt::ControlModifier);
         QCOMPARE(VisiblePanel(), shown);
         QCOMPARE(Focused(), PreviewButton(shown));
         QCOMPARE(control->property("text").toString() + control->property("currentText").toString(), before);
@@ -213,9 +188,9 @@ private slots:
         QFETCH(int, entry);
         const MenuEntry& row = kMenu[entry];
 
-        PressKey(Qt::Key_PageUp, Qt::ControlModifier);  // Popup Page, whose fields come next
-        PressKey(Qt::Key_Tab);
-        PressKey(Qt::Key_Tab);
+        Key(Qt::Key_PageUp, Qt::ControlModifier);  // Popup Page, whose fields come next
+        Key(Qt::Key_Tab);
+        Key(Qt::Key_Tab);
         QCOMPARE(Focused(), Form2->FieldControl(Field::Edit12));
 
         auto* label = Named<TMenuLabel>(row.label);
@@ -274,7 +249,7 @@ private slots:
     void spinFieldsAreSpinButtonsWithTheirValue()
     {
         for (int i = 0; i < 4; ++i)
-            PressKey(Qt::Key_PageDown, Qt::ControlModifier);
+            Key(Qt::Key_PageDown, Qt::ControlModifier);
         TSpinEdit* width = Form2->SpinEdit(Field::SpinEdit1);
         QAccessibleInterface* spin = Accessible(width);
         QCOMPARE(spin->role(), QAccessible::SpinBox);
@@ -298,18 +273,18 @@ private slots:
         QCOMPARE(text->characterRect(3), QRect());
 
         for (int i = 0; i < 4; ++i)
-            PressKey(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
         QCOMPARE(Focused(), width);
         QCOMPARE(text->selectionCount(), 1);  // entered by Tab: all selected
-        PressKey(Qt::Key_Up);
-        PressKey(Qt::Key_Up);
-        PressKey(Qt::Key_Down);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Up);
+        Key(Qt::Key_Down);
         QCOMPARE(value->currentValue().toInt(), 236);
         QCOMPARE(text->text(0, text->characterCount()), QString("236"));
 
         // Text that is no number reads as 0, as the arrows read it.
-        PressKey(Qt::Key_A, Qt::ControlModifier);
-        PressKey(Qt::Key_Minus);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_Minus);
         QCOMPARE(value->currentValue().toInt(), 0);
         QCOMPARE(text->text(0, text->characterCount()), QString("-"));
 
@@ -331,8 +306,8 @@ private slots:
     {
         QFETCH(int, entry);
         const MenuEntry& row = kMenu[entry];
-        PressKey(Qt::Key_PageUp, Qt::ControlModifier);
-        PressKey(Qt::Key_PageUp, Qt::ControlModifier);  // Tarsio Search: no entry starts there
+        Key(Qt::Key_PageUp, Qt::ControlModifier);
+        Key(Qt::Key_PageUp, Qt::ControlModifier);  // Tarsio Search: no entry starts there
 
         auto* label = Named<TMenuLabel>(row.label);
         QAccessibleInterface* iface = Accessible(label);
@@ -363,6 +338,9 @@ private slots:
         QCOMPARE(memo->text(QAccessible::Name), QString("Source code"));
         QVERIFY(!memo->text(QAccessible::Description).isEmpty());
     }
+
+private:
+    std::optional<quorvex::test::GeneratorWindow> window_;
 };
 
 int main(int argc, char** argv)

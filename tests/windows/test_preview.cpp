@@ -21,6 +21,7 @@
 #include "Failure.h"
 #include "Fields.h"
 #include "Preview.h"
+#include "QtBytes.h"
 #include "ShellRequest.h"
 #include "TMemo.h"
 #include "Unit3.h"
@@ -33,24 +34,12 @@ struct Launch {
     quorvex::OwnerWindow owner;
 };
 
-QByteArray Bytes(const std::string& text)
-{
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using quorvex::test::Bytes;
+using quorvex::test::FileBytes;
 
 std::string TextForm(quorvex::Writer writer, const quorvex::FieldValues& fields)
 {
-    quorvex::LineBuffer lines;
-    writer(fields, lines);
-    return lines.TextForm();
+    return quorvex::test::SnippetText(writer, fields);
 }
 
 enum class Blocker { Directory, FullDisk };

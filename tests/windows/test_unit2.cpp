@@ -20,6 +20,8 @@
 #include "TPanel.h"
 #include "TSpinEdit.h"
 #include "TxpButton.h"
+#include "GeneratorWindow.h"
+#include "Snippets.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -28,11 +30,15 @@ using quorvex::Field;
 
 namespace {
 
+using quorvex::test::Click;
+using quorvex::test::InWindow;
+using quorvex::test::Key;
+using quorvex::test::Named;
+using quorvex::test::VisiblePanels;
+
 std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {})
 {
-    quorvex::LineBuffer lines;
-    writer(fields, lines);
-    return lines.Text();
+    return quorvex::test::SnippetText(writer, fields);
 }
 
 // The text a field is read as.
@@ -46,23 +52,6 @@ QString ControlText(const QWidget* control)
 QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
 TComboBox* Combo() { return qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
 
-template <typename T = QWidget>
-T* Named(const QString& name)
-{
-    T* widget = Form2->findChild<T*>(name);
-    if (!widget)
-        qFatal("no control named %s", qPrintable(name));
-    return widget;
-}
-
-std::vector<int> VisiblePanels()
-{
-    std::vector<int> visible;
-    for (std::size_t i = 0; i < Form2->Panel.size(); ++i)
-        if (Form2->Panel[i]->isVisible())
-            visible.push_back(int(i) + 1);
-    return visible;
-}
 
 // What the Source Code window holds.
 std::string MemoText() { return Form4->Memo1->Lines.TextForm(); }
@@ -70,19 +59,6 @@ std::size_t MemoCount() { return Form4->Memo1->Lines.Count(); }
 QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Lines.Line(std::size_t(n - 1))); }
 
 QWindow* Window() { return Form2->windowHandle(); }
-
-// A point of a control (its middle unless given) in the window's coordinates.
-QPoint InWindow(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
-{
-    return widget->mapTo(Form2, at.value_or(widget->rect().center()));
-}
-
-void Click(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
-{
-    QTest::mouseClick(Window(), Qt::LeftButton, {}, InWindow(widget, at));
-}
-
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(Window(), key, modifiers); }
 
 // Keys whose text the X server gives along with them.
 void Backspace() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Backspace, QStringLiteral("\b"), {}); }
@@ -129,11 +105,7 @@ class TestUnit2 : public QObject {
 private slots:
     void init()
     {
-        Form4 = new TForm4;
-        Form2 = new TForm2;
-        Form2->show();
-        Form2->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form2));
+        window_.emplace();
         requests_.clear();
         savedBrowser_ = quorvex::StartBrowser;
         quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
@@ -146,10 +118,7 @@ private slots:
     void cleanup()
     {
         quorvex::StartBrowser = savedBrowser_;
-        delete Form2;
-        delete Form4;
-        Form2 = nullptr;
-        Form4 = nullptr;
+        window_.reset();
         owners_.clear();
     }
 
@@ -572,6 +541,7 @@ private slots:
     }
 
 private:
+    std::optional<quorvex::test::GeneratorWindow> window_;
     std::vector<std::string> requests_;
     std::vector<quorvex::OwnerWindow> owners_;
     quorvex::BrowserOpener savedBrowser_;

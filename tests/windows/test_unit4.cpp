@@ -15,6 +15,7 @@
 
 #include "Application.h"
 #include "Fields.h"
+#include "QtBytes.h"
 #include "TMemo.h"
 #include "TxpButton.h"
 #include "Unit3.h"
@@ -43,27 +44,12 @@ struct DialogCall {
     QString filter;
 };
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-QByteArray Bytes(const std::string& text)
-{
-    return QByteArray(text.data(), qsizetype(text.size()));
-}
-
-std::string BreakFramesTextForm()
-{
-    quorvex::LineBuffer lines;
-    quorvex::WriteBreakFrames(quorvex::FieldSet(), lines);
-    return lines.TextForm();
-}
+std::string BreakFramesTextForm() { return quorvex::test::SnippetText(quorvex::WriteBreakFrames); }
 
 }  // namespace
+
+using quorvex::test::Bytes;
+using quorvex::test::FileBytes;
 
 class SourceCodeWindowTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,49 @@
+#include "GeneratorWindow.h"
+
+#include <QtTest>
+
+#include "TPanel.h"
+#include "Unit4.h"
+
+namespace quorvex::test {
+
+GeneratorWindow::GeneratorWindow()
+{
+    Form4 = new TForm4;
+    Form2 = new TForm2;
+    Form2->show();
+    Form2->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form2))
+        qFatal("the generator window did not become active");
+}
+
+GeneratorWindow::~GeneratorWindow()
+{
+    delete Form2;
+    delete Form4;
+    Form2 = nullptr;
+    Form4 = nullptr;
+}
+
+std::vector<int> VisiblePanels()
+{
+    std::vector<int> visible;
+    for (std::size_t i = 0; i < Form2->Panel.size(); ++i)
+        if (Form2->Panel[i]->isVisible())
+            visible.push_back(int(i) + 1);
+    return visible;
+}
+
+QPoint InWindow(const QWidget* widget, std::optional<QPoint> at)
+{
+    return widget->mapTo(Form2, at.value_or(widget->rect().center()));
+}
+
+void Click(const QWidget* widget, std::optional<QPoint> at)
+{
+    QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(widget, at));
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) { QTest::keyClick(Form2->windowHandle(), key, modifiers); }
+
+}  // namespace quorvex::test
