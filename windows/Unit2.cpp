@@ -270,6 +270,9 @@ TForm2::TForm2(QWidget* parent)
         createPanel(i);
     Panel[0]->show();
     createShortcuts();
+
+    awaitFrame_.setInterval(10);
+    connect(&awaitFrame_, &QTimer::timeout, this, &TForm2::AwaitFrame);
 }
 
 void TForm2::createBanner()
@@ -446,12 +449,18 @@ void TForm2::xpButton20Click() { ButtonClick(20); }
 // desktop, as far as the frame is known yet.
 void TForm2::CentreOnDesktop()
 {
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // The platform window knows the frame as soon as the window manager has set it; the
+    // widget's own frame geometry may still hold what it read before.
+    const QMargins frameMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect frame = geometry().marginsAdded(frameMargins);
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
 }
+
+bool TForm2::FrameKnown() const { return windowHandle() && !windowHandle()->frameMargins().isNull(); }
 
 void TForm2::showEvent(QShowEvent* event)
 {
@@ -459,26 +468,20 @@ void TForm2::showEvent(QShowEvent* event)
         shown_ = true;
         CentreOnDesktop();
         // Under X11 the frame exists only once the window manager has reparented the window,
-        // after this; centre again when the window is first on the screen with its frame.
-        if (QWindow* window = windowHandle(); window && frameGeometry().size() == size()) {
-            centring_ = true;
-            window->installEventFilter(this);
-        }
+        // after this; centre again as soon as it is there. Without a window manager there is
+        // none, and after a while the first centring stands.
+        if (!FrameKnown())
+            awaitFrame_.start();
     }
     QWidget::showEvent(event);
 }
 
-bool TForm2::eventFilter(QObject* watched, QEvent* event)
+void TForm2::AwaitFrame()
 {
-    // The frame may still be missing at the first expose on a busy machine: wait for it
-    // (without a window manager there is none, and the first centring stands).
-    const bool placed = event->type() == QEvent::Expose || event->type() == QEvent::Move;
-    if (centring_ && watched == windowHandle() && placed && frameGeometry().size() != size()) {
-        centring_ = false;
-        windowHandle()->removeEventFilter(this);
+    if (FrameKnown() || ++framePolls_ >= kFramePolls) {
+        awaitFrame_.stop();
         CentreOnDesktop();
     }
-    return QWidget::eventFilter(watched, event);
 }
 
 // FormClose: closing the generator window ends the program; the window itself just hides.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -67,7 +68,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createBanner();
@@ -78,6 +78,8 @@ private:
     void MenuClick(int number);
     void ButtonClick(int number);
     void CentreOnDesktop();
+    bool FrameKnown() const;
+    void AwaitFrame();
     bool PanelsHoldFocus() const;
     static void FocusFirstControl(TPanel* panel);
     void createShortcuts();
@@ -87,7 +89,10 @@ private:
 
     std::array<QWidget*, quorvex::kFieldCount> fields_{};
     bool shown_ = false;
-    bool centring_ = false;  // first shown before its frame was known
+    // First shown before the window manager had framed it: looks for the frame a while.
+    QTimer awaitFrame_;
+    int framePolls_ = 0;
+    static constexpr int kFramePolls = 100;  // every 10 ms: a second
 };
 
 extern TForm2* Form2;
