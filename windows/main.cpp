@@ -1,20 +1,48 @@
 // Quorvex: the program's entry. It takes nothing from its command line.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
+
 #include "Application.h"
+#include "Fonts.h"
 #include "Pictures.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
+
+namespace {
+
+// Puts a just-shown window on the screen, painted, before anything else is built: waits
+// until the window system exposes it (a window manager maps it first), which paints it, and
+// hands the picture to the X server. Only window-system housekeeping is handled meanwhile;
+// user input waits for the event loop, when every window exists.
+void PaintNow(QWidget& window)
+{
+    constexpr int kLongestWaitMs = 500;
+    QTimer wake;  // a window system that never exposes it must not hold the start
+    wake.start(kLongestWaitMs);
+    QElapsedTimer waited;
+    waited.start();
+    while (!window.windowHandle()->isExposed() && waited.elapsed() < kLongestWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    QGuiApplication::sync();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
     // Lets desktops match the windows to the installed launcher entry and its icon.
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
+    QApplication::setFont(DefaultFormFont());
 
     // Created in this order; the splash is the main window and the only one shown at first.
-    // It is shown before the other two are built, so it is on the screen while they are.
+    // It is shown and painted before the other two are built, so its picture is on the
+    // screen while they are.
     Form1 = new TForm1;
     Form1->show();
+    PaintNow(*Form1);
     Form2 = new TForm2;
     Form4 = new TForm4;
     application.setWindowIcon(quorvex::ApplicationIcon());
