@@ -8,7 +8,7 @@
 
 namespace quorvex {
 
-BrowserLauncher StartBrowser = &LaunchBrowser;
+BrowserOpener StartBrowser = &OpenInBrowser;
 
 std::string PreviewPath()
 {
@@ -16,18 +16,13 @@ std::string PreviewPath()
     return QFile::encodeName(path).toStdString();
 }
 
-BrowserRequest PreviewRequest(const std::string& path)
-{
-    return {"open", "iexplore.exe", "-new " + path + " ", "", 1};
-}
-
-void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, QWidget* owner)
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
 {
     writer(fields, lines);
     const std::string path = PreviewPath();
     WriteTextFile(path, lines.TextForm());
     lines.Clear();
-    StartBrowser(PreviewRequest(path), owner);
+    StartBrowser(path, owner);
 }
 
 }  // namespace quorvex

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,39 +8,26 @@
 #include "SourceLines.h"
 #include "Unit3.h"
 
-class QWidget;
-
 namespace quorvex {
 
-// A request to the shell to open a program on a document, as ShellExecuteA takes it.
-// An empty directory means none.
-struct BrowserRequest {
-    std::string operation;
-    std::string file;
-    std::string parameters;
-    std::string directory;
-    int showCommand = 1;  // SW_SHOWNORMAL
-
-    bool operator==(const BrowserRequest&) const = default;
-};
+// The native handle of the window a browser request belongs to (a HWND on Windows), or 0.
+using OwnerWindow = std::uintptr_t;
 
 // "preview.html" beside the program's executable, in the system's own path notation.
 std::string PreviewPath();
 
-// Internet Explorer in a new window on the given file; the path goes unquoted.
-BrowserRequest PreviewRequest(const std::string& path);
+// Opens the file in a new browser window without waiting for it or looking at the result.
+// One body per platform: Internet Explorer through the shell on Windows, the desktop's
+// default browser elsewhere.
+void OpenInBrowser(const std::string& path, OwnerWindow owner);
 
-// Carries out a browser request without waiting for it or looking at its result. The body
-// depends on the platform: the shell on Windows, the desktop's default browser elsewhere.
-void LaunchBrowser(const BrowserRequest& request, QWidget* owner);
-
-// Where ShowPreview sends its request: LaunchBrowser, unless a test records it instead.
-using BrowserLauncher = std::function<void(const BrowserRequest& request, QWidget* owner)>;
-extern BrowserLauncher StartBrowser;
+// Where ShowPreview sends the file: OpenInBrowser, unless a test records it instead.
+using BrowserOpener = std::function<void(const std::string& path, OwnerWindow owner)>;
+extern BrowserOpener StartBrowser;
 
 // Runs the writer into the lines, saves their text form as the preview file, empties the
-// lines and asks for the browser. If the file cannot be written the Failure propagates: the
-// lines keep the snippet and no browser starts.
-void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, QWidget* owner);
+// lines and opens the file in the browser. If the file cannot be written the Failure
+// propagates: the lines keep the snippet and no browser starts.
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner);
 
 }  // namespace quorvex

@@ -12,33 +12,23 @@
 namespace quorvex {
 
 // A snippet written as its line table: one string per line, with "⟦Edit1⟧" standing for a
-// field's value and "⟦FormMailEndpoint⟧" for a built-in address. The table is parsed once;
-// Write then only copies literal pieces and reads fields.
+// field's value and "⟦FormMailEndpoint⟧" for a built-in address. The table is parsed once
+// into stretches of literal text (CR LFs included), each followed by at most one field;
+// Write then only copies those stretches and reads fields.
 class SnippetTemplate {
 public:
     // Throws std::logic_error for a placeholder that names neither a field nor an address.
     explicit SnippetTemplate(std::span<const std::string_view> lines);
 
-    // Clears the buffer and appends one line per table row, reading each field where its
-    // value is inserted. Values go in unchanged; spin fields go in as decimal integers.
+    // Composes the lines in table order, reading each field where its value goes in
+    // (unchanged; spin fields as decimal integers), then replaces the buffer's content with
+    // them in one step.
     void Write(const FieldValues& fields, SourceLines& lines) const;
 
     // The fields the snippet reads, in order of first use.
     const std::vector<Field>& Fields() const { return fields_; }
 
 private:
-    struct Piece {
-        std::string_view text;  // literal text, used when !isField
-        Field field{};
-        bool isField = false;
-    };
-    struct Line {
-        std::size_t first;
-        std::size_t count;
-    };
-
-    // The same snippet for a LineBuffer, written as one text: stretches of literal bytes
-    // (CR LFs included), each followed by at most one field value, and where lines begin.
     struct Stretch {
         std::uint32_t first = 0;   // in literal_
         std::uint32_t size = 0;
@@ -48,10 +38,6 @@ private:
         bool isInteger = false;    // a spin field, written as its integer
     };
 
-    void Compose(const FieldValues& fields, LineBuffer& lines) const;
-
-    std::vector<Piece> pieces_;
-    std::vector<Line> lines_;
     std::vector<Field> fields_;
     std::string literal_;
     std::vector<std::uint32_t> lineStarts_;  // each line's offset within its stretch

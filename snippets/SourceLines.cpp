@@ -1,9 +1,39 @@
 #include "SourceLines.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace quorvex {
 
 namespace {
 constexpr std::string_view kLineEnd = "\r\n";
+}
+
+void ComposedLines::Append(std::string_view line)
+{
+    starts.push_back(text.size());
+    text.append(line);
+    text.append(kLineEnd);
+}
+
+std::string_view ComposedLines::Line(std::size_t index) const
+{
+    const std::size_t start = starts.at(index);
+    const std::size_t end = index + 1 < starts.size() ? starts[index + 1] : text.size();
+    return std::string_view(text).substr(start, end - start - kLineEnd.size());
+}
+
+void SourceLines::Clear()
+{
+    Replace([](ComposedLines& into) { into.starts.clear(); });
+}
+
+void LineBuffer::Replace(const Composer& compose)
+{
+    // The starts are left as they are: compose() sizes them, and zeroing them first would
+    // cost a writer more than its text.
+    lines_.text.clear();
+    compose(lines_);
 }
 
 std::vector<std::string> SourceLines::Lines() const
@@ -13,36 +43,6 @@ std::vector<std::string> SourceLines::Lines() const
     for (std::size_t i = 0; i < Count(); ++i)
         lines.push_back(Line(i));
     return lines;
-}
-
-std::string SourceLines::TextForm() const
-{
-    std::string text;
-    for (std::size_t i = 0; i < Count(); ++i) {
-        text += Line(i);
-        text += kLineEnd;
-    }
-    return text;
-}
-
-void LineBuffer::Clear()
-{
-    text_.clear();
-    starts_.clear();
-}
-
-void LineBuffer::Add(std::string_view line)
-{
-    starts_.push_back(text_.size());
-    text_.append(line);
-    text_.append(kLineEnd);
-}
-
-std::string LineBuffer::Line(std::size_t index) const
-{
-    const std::size_t start = starts_.at(index);
-    const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : text_.size();
-    return text_.substr(start, end - start - kLineEnd.size());
 }
 
 }  // namespace quorvex

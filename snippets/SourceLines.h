@@ -1,46 +1,58 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvex {
 
-// The program's one buffer of source lines. Writers only Clear and Add; the windows and
-// the command line read the lines back or take the text form. A line holds no line break
-// of its own; the text form puts CR LF after every line, the last one included.
+// Lines held as their text form: every line followed by CR LF, the last one included, and
+// the offset at which each line begins. A line holds no line break of its own.
+struct ComposedLines {
+    std::string text;
+    std::vector<std::size_t> starts;
+
+    void Append(std::string_view line);
+    std::size_t Count() const { return starts.size(); }
+    std::string_view Line(std::size_t index) const;  // throws std::out_of_range
+};
+
+// The program's one buffer of source lines. A writer replaces its content in one call that
+// composes the whole snippet; the windows and the command line read the lines back or take
+// the text form.
 class SourceLines {
 public:
     virtual ~SourceLines() = default;
 
-    virtual void Clear() = 0;
-    virtual void Add(std::string_view line) = 0;
+    // Replaces everything the buffer held, in one step, by the lines that compose() writes
+    // into the storage it is given. That storage may be the buffer's own, reused: its text is
+    // empty, and compose() sets its starts to exactly the lines it writes.
+    using Composer = std::function<void(ComposedLines& into)>;
+    virtual void Replace(const Composer& compose) = 0;
     virtual std::size_t Count() const = 0;
     virtual std::string Line(std::size_t index) const = 0;
+    virtual std::string TextForm() const = 0;
 
+    void Clear();
     std::vector<std::string> Lines() const;
-    virtual std::string TextForm() const;
 };
 
-// The plain in-memory buffer: the text form is kept ready as one string, so taking it costs
-// nothing and refilling a buffer reuses its storage.
+// The plain in-memory buffer, for the command line and the tests.
 class LineBuffer final : public SourceLines {
 public:
-    void Clear() override;
-    void Add(std::string_view line) override;
-    std::size_t Count() const override { return starts_.size(); }
-    std::string Line(std::size_t index) const override;
-    std::string TextForm() const override { return text_; }
+    void Replace(const Composer& compose) override;
+    std::size_t Count() const override { return lines_.Count(); }
+    std::string Line(std::size_t index) const override { return std::string(lines_.Line(index)); }
+    std::string TextForm() const override { return lines_.text; }
 
-    const std::string& Text() const { return text_; }
+    // Appends one line, for building a buffer by hand.
+    void Add(std::string_view line) { lines_.Append(line); }
+    const std::string& Text() const { return lines_.text; }
 
 private:
-    // Writers compose straight into text_ instead of going line by line through Add.
-    friend class SnippetTemplate;
-
-    std::string text_;
-    std::vector<std::size_t> starts_;
+    ComposedLines lines_;
 };
 
 }  // namespace quorvex

@@ -339,11 +339,14 @@ void TForm2::Label10Click() { ShowPanel(Panel[9]); }
 
 void TForm2::Generate(quorvex::Writer writer)
 {
-    writer(ControlValues(*this), *Form4->Memo1);
+    writer(ControlValues(*this), Form4->Memo1->Lines);
     Form4->Show();
 }
 
-void TForm2::Preview(quorvex::Writer writer) { quorvex::ShowPreview(writer, ControlValues(*this), *Form4->Memo1, this); }
+void TForm2::Preview(quorvex::Writer writer)
+{
+    quorvex::ShowPreview(writer, ControlValues(*this), Form4->Memo1->Lines, quorvex::OwnerWindow(winId()));
+}
 
 void TForm2::xpButton1Click() { Preview(quorvex::WriteBreakFrames); }
 void TForm2::xpButton2Click() { Generate(quorvex::WriteBreakFrames); }

@@ -149,7 +149,7 @@ void TForm4::xpButton3Click()
 {
     // A failure to write is left to the application's handler; the text stays as it is.
     if (SaveDialog1.Execute(this))
-        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->HeldText());
+        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->Lines.HeldText());
 }
 
 void TForm4::xpButton4Click()

@@ -9,13 +9,20 @@ namespace {
 
 using enum Field;
 
-// Keeps lines in a vector and takes its text form from the base class.
+// Keeps lines in a vector, split from what it is given, as another kind of buffer would.
 class VectorLines : public SourceLines {
 public:
-    void Clear() override { lines_.clear(); }
-    void Add(std::string_view line) override { lines_.emplace_back(line); }
+    void Replace(const Composer& compose) override
+    {
+        ComposedLines lines;
+        compose(lines);
+        lines_.clear();
+        for (std::size_t i = 0; i < lines.Count(); ++i)
+            lines_.emplace_back(lines.Line(i));
+    }
     std::size_t Count() const override { return lines_.size(); }
     std::string Line(std::size_t index) const override { return lines_.at(index); }
+    std::string TextForm() const override { return JoinTextForm(lines_); }
 
 private:
     std::vector<std::string> lines_;
@@ -73,15 +80,25 @@ TEST(LineBuffer, ClearEmptiesItAndLaterAddsStartAfresh)
     }
 }
 
-TEST(SourceLines, BaseTextFormPutsCrLfAfterEveryLine)
+TEST(SourceLines, ReplaceTakesTheNewContentWholeAndClearEmptiesIt)
 {
+    VectorLines buffer;
     for (const auto& lines : kLineLists) {
         SCOPED_TRACE(lines.size());
-        VectorLines buffer;
+        ComposedLines composed;
         for (const std::string& line : lines)
-            buffer.Add(line);
+            composed.Append(line);
+        const auto compose = [&](ComposedLines& into) { into = composed; };
+        buffer.Replace(compose);
         ExpectHolds(buffer, lines);
+        LineBuffer plain;
+        plain.Add("left over");
+        plain.Add("");
+        plain.Replace(compose);
+        ExpectHolds(plain, lines);
     }
+    buffer.Clear();
+    ExpectHolds(buffer, {});
 }
 
 TEST(Writers, GiveTheSameLinesIntoAnyKindOfBuffer)
@@ -154,8 +171,19 @@ public:
 class JournalLines : public SourceLines {
 public:
     explicit JournalLines(Journal& journal) : journal_(journal) {}
-    void Clear() override { journal_.entries.push_back("clear"); }
-    void Add(std::string_view) override { journal_.entries.push_back("add"); }
+    void Replace(const Composer& compose) override
+    {
+        journal_.entries.push_back("replace");
+        ComposedLines lines;
+        compose(lines);
+        journal_.entries.push_back("replaced by " + std::to_string(lines.Count()) + " lines");
+        text = std::move(lines.text);
+    }
+    std::string TextForm() const override
+    {
+        journal_.entries.push_back("text form");
+        return {};
+    }
     std::size_t Count() const override
     {
         journal_.entries.push_back("count");
@@ -166,6 +194,8 @@ public:
         journal_.entries.push_back("line");
         return {};
     }
+
+    std::string text;
 
 private:
     Journal& journal_;
@@ -185,27 +215,28 @@ private:
     FieldSet values_;
 };
 
-// A writer clears first, then adds its lines, reading each field just before adding the
-// line that carries it, once per placeholder, and never looks at the buffer.
-TEST(Writers, ClearThenAddReadingEachFieldWhereItIsInserted)
+// A writer replaces the buffer's content in one step: it composes its lines in order,
+// reading each field where its value goes in, once per placeholder, and never looks at
+// what the buffer held.
+TEST(Writers, ReadEachFieldWhereItIsInsertedThenReplaceTheLinesWhole)
 {
     for (const Feature& feature : Catalogue()) {
         SCOPED_TRACE(feature.key);
-        std::vector<std::string> expected{"clear"};
+        std::vector<std::string> expected{"replace"};
         const auto& placeholders = PlaceholderLines(feature.key);
         const std::size_t count = SplitTextForm(Golden(feature.key)).size();
-        for (std::size_t number = 1; number <= count; ++number) {
+        for (std::size_t number = 1; number <= count; ++number)
             for (const PlaceholderLine& line : placeholders)
                 if (line.number == number)
                     for (const Field field : FieldsIn(line.pattern))
                         expected.push_back("read " + std::string(Info(field).name));
-            expected.push_back("add");
-        }
+        expected.push_back("replaced by " + std::to_string(count) + " lines");
 
         Journal journal;
         JournalLines lines(journal);
         feature.write(JournalFields(journal), lines);
         EXPECT_EQ(journal.entries, expected);
+        EXPECT_EQ(lines.text, Golden(feature.key));
     }
 }
 

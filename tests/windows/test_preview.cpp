@@ -10,14 +10,15 @@
 #include "Failure.h"
 #include "Fields.h"
 #include "Preview.h"
+#include "ShellRequest.h"
 #include "TMemo.h"
 #include "Unit3.h"
 
 namespace {
 
 struct Launch {
-    quorvex::BrowserRequest request;
-    QWidget* owner;
+    std::string path;
+    quorvex::OwnerWindow owner;
 };
 
 QByteArray Bytes(const std::string& text)
@@ -57,6 +58,7 @@ private slots:
     void secondPreviewReplacesFirst();
     void unwritableFileStartsNoBrowser_data();
     void unwritableFileStartsNoBrowser();
+    void windowsShellRequestCarriesThePathUnquoted();
     void linuxLaunchPassesPathAsOneArgument();
 
 private:
@@ -64,22 +66,22 @@ private:
     void removePreviewFile();
 
     std::vector<Launch> launches_;
-    QWidget owner_;
+    const quorvex::OwnerWindow owner_ = 0x5150;
     TMemo memo_;
 };
 
 void PreviewTest::init()
 {
     launches_.clear();
-    quorvex::StartBrowser = [this](const quorvex::BrowserRequest& request, QWidget* owner) {
-        launches_.push_back({request, owner});
+    quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
+        launches_.push_back({path, owner});
     };
     removePreviewFile();
 }
 
 void PreviewTest::cleanup()
 {
-    quorvex::StartBrowser = &quorvex::LaunchBrowser;
+    quorvex::StartBrowser = &quorvex::OpenInBrowser;
     removePreviewFile();
 }
 
@@ -99,18 +101,23 @@ void PreviewTest::writesFileEmptiesLinesAndAsksForBrowser()
     const std::string expected = TextForm(quorvex::WritePopupPage, fields);
     memo_.setPlainText(QStringLiteral("an older snippet\n"));
 
-    quorvex::ShowPreview(quorvex::WritePopupPage, fields, memo_, &owner_);
+    quorvex::ShowPreview(quorvex::WritePopupPage, fields, memo_.Lines, owner_);
 
     const std::string path = QFile::encodeName(previewFile()).toStdString();
     QCOMPARE(quorvex::PreviewPath(), path);
     QCOMPARE(FileBytes(previewFile()), Bytes(expected));
     QCOMPARE(memo_.toPlainText(), QString());
     QCOMPARE(launches_.size(), std::size_t(1));
-    QCOMPARE(launches_[0].owner, &owner_);
-    const quorvex::BrowserRequest& request = launches_[0].request;
+    QCOMPARE(launches_[0].owner, owner_);
+    QCOMPARE(launches_[0].path, path);
+}
+
+void PreviewTest::windowsShellRequestCarriesThePathUnquoted()
+{
+    const quorvex::ShellRequest request = quorvex::PreviewShellRequest("C:\\My Pages\\preview.html");
     QCOMPARE(request.operation, std::string("open"));
     QCOMPARE(request.file, std::string("iexplore.exe"));
-    QCOMPARE(request.parameters, "-new " + path + " ");
+    QCOMPARE(request.parameters, std::string("-new C:\\My Pages\\preview.html "));
     QCOMPARE(request.directory, std::string());
     QCOMPARE(request.showCommand, 1);
 }
@@ -118,12 +125,12 @@ void PreviewTest::writesFileEmptiesLinesAndAsksForBrowser()
 void PreviewTest::secondPreviewReplacesFirst()
 {
     const quorvex::FieldSet fields;
-    quorvex::ShowPreview(quorvex::WriteEmailThisPage, fields, memo_, &owner_);
-    quorvex::ShowPreview(quorvex::WriteBreakFrames, fields, memo_, &owner_);
+    quorvex::ShowPreview(quorvex::WriteEmailThisPage, fields, memo_.Lines, owner_);
+    quorvex::ShowPreview(quorvex::WriteBreakFrames, fields, memo_.Lines, owner_);
 
     QCOMPARE(FileBytes(previewFile()), Bytes(TextForm(quorvex::WriteBreakFrames, fields)));
     QCOMPARE(launches_.size(), std::size_t(2));
-    QCOMPARE(launches_[0].request, launches_[1].request);
+    QCOMPARE(launches_[0].path, launches_[1].path);
 }
 
 void PreviewTest::unwritableFileStartsNoBrowser_data()
@@ -149,12 +156,12 @@ void PreviewTest::unwritableFileStartsNoBrowser()
     const quorvex::FieldSet fields;
     QString caught;
     try {
-        quorvex::ShowPreview(quorvex::WriteLanguage, fields, memo_, &owner_);
+        quorvex::ShowPreview(quorvex::WriteLanguage, fields, memo_.Lines, owner_);
     } catch (const quorvex::Failure& failure) {
         caught = QString::fromLocal8Bit(failure.what());
     }
     QCOMPARE(caught, raised);
-    QCOMPARE(Bytes(memo_.TextForm()), Bytes(TextForm(quorvex::WriteLanguage, fields)));
+    QCOMPARE(Bytes(memo_.Lines.TextForm()), Bytes(TextForm(quorvex::WriteLanguage, fields)));
     QVERIFY(launches_.empty());
 }
 
@@ -177,7 +184,7 @@ void PreviewTest::linuxLaunchPassesPathAsOneArgument()
     const QByteArray path = "/tmp/my pages/preview.html";
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
-    quorvex::LaunchBrowser(quorvex::PreviewRequest(path.toStdString()), &owner_);
+    quorvex::OpenInBrowser(path.toStdString(), owner_);
     qputenv("PATH", oldPath);
 
     QTRY_VERIFY(QFile::exists(record));

@@ -51,7 +51,7 @@ std::vector<int> VisiblePanels()
 }
 
 // Line n (from 1) of what the Source Code window holds.
-QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Line(std::size_t(n - 1))); }
+QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Lines.Line(std::size_t(n - 1))); }
 
 }  // namespace
 
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(generate->parentWidget(), Form2->Panel[std::size_t(panel - 1)]);
         QTest::mouseClick(generate, Qt::LeftButton);
 
-        QCOMPARE(Form4->Memo1->TextForm(), CoreText(reinterpret_cast<quorvex::Writer>(writer)));
+        QCOMPARE(Form4->Memo1->Lines.TextForm(), CoreText(reinterpret_cast<quorvex::Writer>(writer)));
         QVERIFY(Form4->isVisible());
     }
 
@@ -197,7 +197,7 @@ private slots:
         QTest::keyClicks(Edit(Field::Edit12), "ge's \"x\".html");
         QTest::mouseClick(Named<TxpButton>("xpButton20"), Qt::LeftButton);
 
-        QCOMPARE(Form4->Memo1->Count(), std::size_t(24));
+        QCOMPARE(Form4->Memo1->Lines.Count(), std::size_t(24));
         QCOMPARE(MemoLine(13), QString::fromUtf8("var page = \"p\xC3\xA4ge's \"x\".html\";"));
         QCOMPARE(MemoLine(14), QString("windowprops = \"height=480,width=640,location=no,\""));
         QCOMPARE(MemoLine(24), QString("<BODY onLoad=\"setTimeout('popupPage()', 000);\">"));
@@ -382,22 +382,22 @@ private slots:
 
     void previewWritesTheFileAndEmptiesTheSourceLines()
     {
-        std::vector<quorvex::BrowserRequest> requests;
+        std::vector<std::string> requests;
         const auto saved = quorvex::StartBrowser;
-        quorvex::StartBrowser = [&](const quorvex::BrowserRequest& r, QWidget* owner) {
-            QCOMPARE(owner, static_cast<QWidget*>(Form2));
-            requests.push_back(r);
+        quorvex::StartBrowser = [&](const std::string& path, quorvex::OwnerWindow owner) {
+            QCOMPARE(owner, quorvex::OwnerWindow(Form2->winId()));
+            requests.push_back(path);
         };
         Form2->Label9Click();
         QTest::mouseClick(Named<TxpButton>("xpButton17"), Qt::LeftButton);
         quorvex::StartBrowser = saved;
 
         QCOMPARE(requests.size(), std::size_t(1));
-        QCOMPARE(requests[0].parameters, "-new " + quorvex::PreviewPath() + " ");
+        QCOMPARE(requests[0], quorvex::PreviewPath());
         QFile file(QString::fromStdString(quorvex::PreviewPath()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), CoreText(quorvex::WriteMetasearch));
-        QCOMPARE(Form4->Memo1->Count(), std::size_t(0));
+        QCOMPARE(Form4->Memo1->Lines.Count(), std::size_t(0));
         QVERIFY(!Form4->isVisible());
     }
 

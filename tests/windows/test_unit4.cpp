@@ -17,6 +17,16 @@
 
 namespace {
 
+// Puts lines into the memo as a writer does.
+void Fill(TMemo& memo, const std::vector<std::string>& lines)
+{
+    memo.Lines.Replace([&](quorvex::ComposedLines& into) {
+        into.starts.clear();
+        for (const std::string& line : lines)
+            into.Append(line);
+    });
+}
+
 struct Report {
     QString caption;
     QString text;
@@ -153,51 +163,56 @@ void SourceCodeWindowTest::memoHoldsLinesAsALineList()
     QFETCH(QByteArray, held);
 
     TMemo& memo = *form_->Memo1;
-    memo.setPlainText(text);
-    QCOMPARE(memo.Count(), std::size_t(lines.size()));
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), memo.Lines);
+    memo.setPlainText(text);  // as the user may leave it after editing
+    QCOMPARE(memo.Lines.Count(), std::size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i)
-        QCOMPARE(QString::fromStdString(memo.Line(std::size_t(i))), lines[i]);
-    QCOMPARE(Bytes(memo.TextForm()), textForm);
-    QCOMPARE(Bytes(memo.HeldText()), held);
+        QCOMPARE(QString::fromStdString(memo.Lines.Line(std::size_t(i))), lines[i]);
+    QCOMPARE(Bytes(memo.Lines.TextForm()), textForm);
+    QCOMPARE(Bytes(memo.Lines.HeldText()), held);
 }
 
 void SourceCodeWindowTest::writerFillsMemoDirectly()
 {
     TMemo& memo = *form_->Memo1;
     memo.setPlainText(QStringLiteral("left over\nfrom before"));
-    quorvex::WriteBreakFrames(quorvex::FieldSet(), memo);
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), memo.Lines);
 
     quorvex::LineBuffer expected;
     quorvex::WriteBreakFrames(quorvex::FieldSet(), expected);
-    QCOMPARE(memo.Lines(), expected.Lines());
-    QCOMPARE(Bytes(memo.HeldText()), Bytes(expected.TextForm()));
+    QCOMPARE(memo.Lines.Lines(), expected.Lines());
+    QCOMPARE(Bytes(memo.Lines.HeldText()), Bytes(expected.TextForm()));
+    QCOMPARE(memo.toPlainText().replace(u'\n', QStringLiteral("\r\n")).toStdString(), expected.Text());
     // n lines, each followed by a break: the area shows an empty line after the last one.
     QCOMPARE(std::size_t(memo.document()->blockCount()), expected.Count() + 1);
     // Undo must not take a generated snippet apart line by line.
     QVERIFY(!memo.document()->isUndoAvailable());
 
-    memo.Clear();
-    QCOMPARE(memo.Count(), std::size_t(0));
+    memo.Lines.Clear();
+    QCOMPARE(memo.Lines.Count(), std::size_t(0));
     QCOMPARE(memo.toPlainText(), QString());
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, memo.Line(0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, memo.Lines.Line(0));
 }
 
 void SourceCodeWindowTest::memoRoundTripsNonAsciiLines()
 {
     const std::vector<std::string> lines{"Grüße aus Köln", "", "€ 5 – “quoted”", "日本語"};
     TMemo& memo = *form_->Memo1;
-    for (const std::string& line : lines)
-        memo.Add(line);
-    QCOMPARE(memo.Lines(), lines);
+    Fill(memo, lines);
+    QCOMPARE(memo.Lines.Lines(), lines);
     QCOMPARE(memo.toPlainText(), QStringLiteral("Grüße aus Köln\n\n€ 5 – “quoted”\n日本語\n"));
-    QCOMPARE(Bytes(memo.TextForm()), QByteArray("Grüße aus Köln\r\n\r\n€ 5 – “quoted”\r\n日本語\r\n"));
+    QCOMPARE(Bytes(memo.Lines.TextForm()), QByteArray("Grüße aus Köln\r\n\r\n€ 5 – “quoted”\r\n日本語\r\n"));
+    // The text the memo shows is what its lines say, also after an edit.
+    memo.appendPlainText(QStringLiteral("añadido"));
+    QCOMPARE(Bytes(memo.Lines.TextForm()),
+             QByteArray("Grüße aus Köln\r\n\r\n€ 5 – “quoted”\r\n日本語\r\n\r\nañadido\r\n"));
 }
 
 void SourceCodeWindowTest::saveWritesGeneratedSnippet()
 {
     const QString path = dir_.filePath(QStringLiteral("snippet.html"));
     answerDialog(SaveChoice{path, QStringLiteral("Html (*.html)")});
-    quorvex::WriteBreakFrames(quorvex::FieldSet(), *form_->Memo1);
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), form_->Memo1->Lines);
 
     click(form_->xpButton3);
     QCOMPARE(reports_.size(), std::size_t(0));
@@ -250,13 +265,13 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     QFETCH(QString, shown);
 
     answerDialog(SaveChoice{path, QStringLiteral("Html (*.html)")});
-    quorvex::WriteBreakFrames(quorvex::FieldSet(), *form_->Memo1);
+    quorvex::WriteBreakFrames(quorvex::FieldSet(), form_->Memo1->Lines);
 
     click(form_->xpButton3);
     QCOMPARE(reports_.size(), std::size_t(1));
     QCOMPARE(reports_[0].caption, QStringLiteral("Quorvex"));
     QCOMPARE(reports_[0].text, shown);
-    QCOMPARE(Bytes(form_->Memo1->HeldText()), Bytes(BreakFramesTextForm()));
+    QCOMPARE(Bytes(form_->Memo1->Lines.HeldText()), Bytes(BreakFramesTextForm()));
     QVERIFY(form_->isVisible());
     if (path.startsWith(dir_.path()))
         QVERIFY(!QFile::exists(path));
@@ -291,11 +306,10 @@ void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
 void SourceCodeWindowTest::selectAllThenCopyTakesWholeText()
 {
     TMemo& memo = *form_->Memo1;
-    QStringList lines;
+    std::vector<std::string> lines;
     for (int i = 1; i <= 200; ++i)
-        lines << QStringLiteral("line %1 of a snippet long enough to need the horizontal scroll bar, too").arg(i);
-    for (const QString& line : lines)
-        memo.Add(line.toStdString());
+        lines.push_back("line " + std::to_string(i) + " of a snippet long enough to need the horizontal scroll bar, too");
+    Fill(memo, lines);
     QCOMPARE(memo.verticalScrollBar()->value(), 0);
 
     click(form_->xpButton1);
@@ -309,7 +323,7 @@ void SourceCodeWindowTest::selectAllThenCopyTakesWholeText()
     click(form_->xpButton2);
     QVERIFY(form_->xpButton2->hasFocus());
     QVERIFY(memo.textCursor().hasSelection());
-    QCOMPARE(QGuiApplication::clipboard()->text(), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), memo.Lines.TextForm());
     const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
     QVERIFY(copied && !copied->hasHtml());
 }
@@ -413,14 +427,14 @@ void SourceCodeWindowTest::tabOrderAndEnter()
     QTest::keyClicks(&memo, QStringLiteral("ab"));
     QTest::keyClick(&memo, Qt::Key_Return);
     QTest::keyClicks(&memo, QStringLiteral("c"));
-    QCOMPARE(Bytes(memo.HeldText()), QByteArray("ab\r\nc"));
+    QCOMPARE(Bytes(memo.Lines.HeldText()), QByteArray("ab\r\nc"));
 
     const std::vector<QWidget*> order{form_->xpButton1, form_->xpButton2, form_->xpButton3, form_->xpButton4, &memo};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    QCOMPARE(Bytes(memo.HeldText()), QByteArray("ab\r\nc"));
+    QCOMPARE(Bytes(memo.Lines.HeldText()), QByteArray("ab\r\nc"));
 }
 
 void SourceCodeWindowTest::controlsStayPutWhenResized()

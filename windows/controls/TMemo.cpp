@@ -2,8 +2,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +25,72 @@ std::string Bytes(const QString& text)
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
+QString ShownText(const TMemo& memo) { return WithPlainBreaks(memo.document()->toRawText()); }
+
 }  // namespace
+
+TMemoLines::TMemoLines(TMemo& memo)
+    : memo_(memo)
+{
+    watch_ = QObject::connect(memo.document(), &QTextDocument::contentsChanged, [this] { edited_ = true; });
+}
+
+TMemoLines::~TMemoLines() { QObject::disconnect(watch_); }
+
+void TMemoLines::Replace(const Composer& compose)
+{
+    kept_.text.clear();
+    compose(kept_);
+    // One conversion and one call for the whole snippet: Qt lays a long line out once
+    // instead of once per added line. A CR LF is one line break in the document.
+    QString shown = QString::fromLocal8Bit(kept_.text.data(), qsizetype(kept_.text.size()));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    memo_.setPlainText(shown);
+    edited_ = false;
+}
+
+QStringList TMemoLines::ShownLines() const
+{
+    QStringList lines = ShownText(memo_).split(u'\n');
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+std::size_t TMemoLines::Count() const
+{
+    return edited_ ? std::size_t(ShownLines().size()) : kept_.Count();
+}
+
+std::string TMemoLines::Line(std::size_t index) const
+{
+    if (!edited_)
+        return std::string(kept_.Line(index));
+    const QStringList lines = ShownLines();
+    if (index >= std::size_t(lines.size()))
+        throw std::out_of_range("TMemoLines::Line");
+    return Bytes(lines[qsizetype(index)]);
+}
+
+std::string TMemoLines::TextForm() const
+{
+    if (!edited_)
+        return kept_.text;
+    QString text;
+    for (const QString& line : ShownLines()) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    }
+    return Bytes(text);
+}
+
+std::string TMemoLines::HeldText() const
+{
+    // Unedited, the memo shows exactly the kept lines, each with its line break.
+    if (!edited_)
+        return kept_.text;
+    return Bytes(ShownText(memo_).replace(u'\n', QStringLiteral("\r\n")));
+}
 
 TMemo::TMemo(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -40,50 +105,6 @@ TMemo::TMemo(QWidget* parent)
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
-}
-
-void TMemo::Clear()
-{
-    clear();
-}
-
-void TMemo::Add(std::string_view line)
-{
-    // Written lines are not steps the user could undo one by one.
-    document()->setUndoRedoEnabled(false);
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
-    end.insertBlock();
-    document()->setUndoRedoEnabled(true);
-}
-
-std::size_t TMemo::Count() const
-{
-    return std::size_t(HeldLines().size());
-}
-
-std::string TMemo::Line(std::size_t index) const
-{
-    const QStringList lines = HeldLines();
-    if (index >= std::size_t(lines.size()))
-        throw std::out_of_range("TMemo::Line");
-    return Bytes(lines[qsizetype(index)]);
-}
-
-std::string TMemo::TextForm() const
-{
-    QString text;
-    for (const QString& line : HeldLines()) {
-        text += line;
-        text += QStringLiteral("\r\n");
-    }
-    return Bytes(text);
-}
-
-std::string TMemo::HeldText() const
-{
-    return Bytes(PlainText().replace(u'\n', QStringLiteral("\r\n")));
 }
 
 void TMemo::SelectAll()
@@ -101,17 +122,4 @@ void TMemo::CopyToClipboard()
         return;
     // Lines end in CR LF there as in a saved snippet, so a paste carries the snippet's bytes.
     QGuiApplication::clipboard()->setText(WithPlainBreaks(cursor.selectedText()).replace(u'\n', QStringLiteral("\r\n")));
-}
-
-QString TMemo::PlainText() const
-{
-    return WithPlainBreaks(document()->toRawText());
-}
-
-QStringList TMemo::HeldLines() const
-{
-    QStringList lines = PlainText().split(u'\n');
-    if (lines.constLast().isEmpty())
-        lines.removeLast();
-    return lines;
 }
