@@ -1,34 +1,11 @@
 // Quorvex: the program's entry. It takes nothing from its command line.
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QWindow>
-
 #include "Application.h"
 #include "Fonts.h"
+#include "PaintNow.h"
 #include "Pictures.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
-
-namespace {
-
-// Puts a just-shown window on the screen, painted, before anything else is built: waits
-// until the window system exposes it (a window manager maps it first), which paints it, and
-// hands the picture to the X server. Only window-system housekeeping is handled meanwhile;
-// user input waits for the event loop, when every window exists.
-void PaintNow(QWidget& window)
-{
-    constexpr int kLongestWaitMs = 500;
-    QTimer wake;  // a window system that never exposes it must not hold the start
-    wake.start(kLongestWaitMs);
-    QElapsedTimer waited;
-    waited.start();
-    while (!window.windowHandle()->isExposed() && waited.elapsed() < kLongestWaitMs)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    QGuiApplication::sync();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
