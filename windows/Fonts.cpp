@@ -20,3 +20,8 @@ QFont FormFont(int pixelHeight, QFont::Weight weight, bool underline)
     font.setUnderline(underline);
     return font;
 }
+
+QFont DefaultFormFont()
+{
+    return FormFont(11);
+}

@@ -1,5 +1,6 @@
 #include "Unit4.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -158,4 +159,13 @@ void TForm4::xpButton3Click()
 void TForm4::xpButton4Click()
 {
     close();
+}
+
+// Closing, by the Close button or the close box, only hides the window. The close itself is
+// refused: an accepted one would also destroy the native window, and every later Show would
+// wait for a new one to be built and mapped.
+void TForm4::closeEvent(QCloseEvent* event)
+{
+    hide();
+    event->ignore();
 }

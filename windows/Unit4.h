@@ -68,6 +68,9 @@ public:
     void xpButton3Click();  // Save to File
     void xpButton4Click();  // Close
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createWindow();
     void createBevels();

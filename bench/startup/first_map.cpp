@@ -1,13 +1,15 @@
 // Starts a program on the current X display and reports how long it took until its first
-// top-level window was mapped, and the most memory it held (its max RSS).
+// top-level window was mapped and until that window was painted, and the most memory the
+// program held (its max RSS).
 //
 //   first_map [--maps N] [--settle MS] [--timeout MS] PROGRAM [ARGUMENTS...]
 //
-// Prints "MILLISECONDS KIBIBYTES": the time from just before the fork to the Nth (default
-// first) MapNotify of a child of the root window, and ru_maxrss from wait4 after the
-// program has run SETTLE more milliseconds (default 500, time to paint) and been stopped.
-// Meant for a display without a window manager, where top-level windows are the root's
-// own children and nothing else maps any.
+// Prints "MILLISECONDS KIBIBYTES PAINTED_MILLISECONDS": the time from just before the fork
+// to the Nth (default first) MapNotify of a child of the root window; ru_maxrss from wait4
+// after the program has run SETTLE more milliseconds (default 500) and been stopped; and
+// the time until that window's rectangle first showed what it shows at the end of those
+// SETTLE milliseconds (see screen_watch.h). The root's mapped children are the top-level
+// windows, or with a window manager their frames; nothing else may map any meanwhile.
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,9 +24,11 @@
 #include <string_view>
 #include <thread>
 
+#include "screen_watch.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 [[noreturn]] void Usage()
 {
@@ -74,6 +78,7 @@ int main(int argc, char** argv)
     }
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
+    bench::ScreenDamage damage(display);
     XSync(display, False);
     const int connection = ConnectionNumber(display);
 
@@ -92,14 +97,18 @@ int main(int argc, char** argv)
 
     long seen = 0;
     Clock::time_point mapped;
+    Window window = None;
     const Clock::time_point deadline = start + std::chrono::milliseconds(timeoutMs);
     while (seen < maps) {
         while (seen < maps && XPending(display)) {
             XEvent event;
             XNextEvent(display, &event);
+            damage.Take(event);
             if (event.type == MapNotify && event.xmap.event == root && !event.xmap.override_redirect &&
-                ++seen == maps)
+                ++seen == maps) {
                 mapped = Clock::now();
+                window = event.xmap.window;
+            }
         }
         if (seen >= maps)
             break;
@@ -115,7 +124,34 @@ int main(int argc, char** argv)
         poll(&wait, 1, int(left < 50 ? left : 50));
     }
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+    XWindowAttributes place{};
+    if (!XGetWindowAttributes(display, window, &place)) {
+        std::fputs("first_map: the window went away\n", stderr);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return 1;
+    }
+    bench::ScreenRectangle watched(display, place.x + place.border_width, place.y + place.border_width, place.width,
+                                   place.height);
+    bench::PaintLog log;
+    log.Record(Clock::now(), watched.Read());
+    const Clock::time_point settled = mapped + std::chrono::milliseconds(settleMs);
+    Clock::time_point lastRead = Clock::now();
+    while (Clock::now() < settled) {
+        bool drawn = Clock::now() - lastRead >= std::chrono::milliseconds(4);
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            drawn = damage.Take(event) || drawn;
+        }
+        if (drawn) {
+            lastRead = Clock::now();
+            log.Record(lastRead, watched.Read());
+        }
+        pollfd wait{connection, POLLIN, 0};
+        poll(&wait, 1, 1);
+    }
+    log.Record(Clock::now(), watched.Read());
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -123,7 +159,7 @@ int main(int argc, char** argv)
         std::perror("first_map: wait4");
         return 1;
     }
-    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(mapped - start).count(), long(usage.ru_maxrss));
-    XCloseDisplay(display);
+    std::printf("%.2f %ld %.2f\n", bench::MsBetween(start, mapped), long(usage.ru_maxrss),
+                bench::MsBetween(start, *log.FirstShowingFinal()));
     return 0;
 }

@@ -76,6 +76,9 @@ private slots:
 
     void closeHidesAndKeepsText();
     void closeBoxHidesLikeClose();
+    void closeKeepsTheNativeWindow_data();
+    void closeKeepsTheNativeWindow();
+    void quitEndsTheLoopWhileTheWindowIsOpen();
     void tabOrderAndEnter();
     void controlsStayPutWhenResized();
 
@@ -397,6 +400,50 @@ void SourceCodeWindowTest::closeBoxHidesLikeClose()
     QCOMPARE(form_->Memo1->toPlainText(), QStringLiteral("x"));
     QCoreApplication::processEvents();
     QCOMPARE(quit.count(), 0);
+}
+
+void SourceCodeWindowTest::closeKeepsTheNativeWindow_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Close button") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Shown again after a close, the window is the same native window, not a new one built and
+// mapped from scratch.
+void SourceCodeWindowTest::closeKeepsTheNativeWindow()
+{
+    QFETCH(bool, closeBox);
+    const WId before = form_->winId();
+
+    if (closeBox) {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(form_->windowHandle(), &close);
+    } else {
+        const QPoint button = form_->xpButton4->geometry().center();
+        QTest::mouseClick(form_->windowHandle(), Qt::LeftButton, {}, button);
+    }
+    QVERIFY(!form_->isVisible());
+    QVERIFY(form_->windowHandle()->handle() != nullptr);
+
+    form_->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_));
+    QCOMPARE(form_->winId(), before);
+}
+
+// Refusing the close must not refuse the end of the program: quitting while the window is
+// open still ends the event loop (and leaves the window hidden).
+void SourceCodeWindowTest::quitEndsTheLoopWhileTheWindowIsOpen()
+{
+    QVERIFY(form_->isVisible());
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // Should the quit be refused, this ends the loop with a failure instead of hanging.
+    QTimer refused;
+    refused.setSingleShot(true);
+    connect(&refused, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    refused.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!form_->isVisible());
 }
 
 void SourceCodeWindowTest::tabOrderAndEnter()
