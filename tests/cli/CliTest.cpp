@@ -456,20 +456,21 @@ TEST_F(Cli, AFailedOutputLeavesTheOldFile)
 {
     struct Case {
         const char* title;
-        RunSetup setup;
+        rlim_t fileSizeLimit;
+        bool unprivileged;
         fs::perms mode;
         std::string err;  // PATH stands for the file's full path
     };
     const Case cases[] = {
         // The file-size limit makes the write fail half-way for real, as a full disk does.
-        {"disk full half-way", {.fileSizeLimit = 4096}, fs::perms(0640), "quorvex-cli: Stream write error.\n"},
-        {"read-only file", {.unprivileged = true}, fs::perms(0444),
+        {"disk full half-way", 4096, false, fs::perms(0640), "quorvex-cli: Stream write error.\n"},
+        {"read-only file", RLIM_INFINITY, true, fs::perms(0444),
          "quorvex-cli: Cannot create file \"PATH\". Permission denied.\n"},
     };
     const std::string old = "<p>the old page</p>\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        if (c.setup.unprivileged && !Unprivileged())
+        if (c.unprivileged && !Unprivileged())
             continue;
         const fs::path folder = Work() / c.title;
         fs::create_directory(folder);
@@ -481,7 +482,7 @@ TEST_F(Cli, AFailedOutputLeavesTheOldFile)
 
         const Result result = Run({"generate", "popup-page", "--set", "url=" + std::string(100000, 'w'), "-o",
                                    (fs::path(c.title) / "page.html").string()},
-                                  c.setup);
+                                  {.unprivileged = c.unprivileged, .fileSizeLimit = c.fileSizeLimit});
         std::string err = c.err;
         if (const std::size_t at = err.find("PATH"); at != std::string::npos)
             err.replace(at, 4, page.string());
