@@ -32,7 +32,7 @@ TForm1::TForm1(QWidget* parent)
     Image1->setObjectName("Image1");
     Image1->setGeometry(kPictureBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap(quorvex::SplashPicture));
+    Image1->setPixmap(quorvex::SplashPicture());
     Image1->setAccessibleName("Quorvex: HTML & JavaScript snippets for your site");
     Image1->installEventFilter(this);
 

@@ -57,8 +57,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QSize>("size");
-        QTest::newRow("banner") << QString(quorvex::BannerPicture) << QSize(545, 33);
-        QTest::newRow("splash") << QString(quorvex::SplashPicture) << QSize(362, 157);
+        QTest::newRow("banner") << QStringLiteral(":/pictures/banner.jpg") << QSize(545, 33);
+        QTest::newRow("splash") << QStringLiteral(":/pictures/splash.jpg") << QSize(362, 157);
         for (int size : {16, 32, 48, 64, 128, 256})
             QTest::addRow("icon %d", size)
                 << QStringLiteral(":/pictures/icon-%1.png").arg(size) << QSize(size, size);
@@ -104,13 +104,15 @@ private slots:
     // What the window cuts off the pictures carries background only.
     void contentClearOfCutEdges()
     {
-        const QImage banner = Read(quorvex::BannerPicture);
+        // As the windows read them: each with the reader of its own format.
+        const QImage banner = quorvex::BannerPicture().toImage();
         QVERIFY(!banner.isNull());
         // 537 of 545 columns shown; the yellow rule along the bottom may run on.
         QVERIFY(PlainColumns(banner, QRect(QPoint(537, 0), QPoint(544, 30))));
 
-        const QImage splash = Read(quorvex::SplashPicture);
-        QVERIFY(!splash.isNull());
+        QCOMPARE(banner.size(), QSize(545, 33));
+        const QImage splash = quorvex::SplashPicture().toImage();
+        QCOMPARE(splash.size(), QSize(362, 157));
         // 361 x 153 of 362 x 157 shown.
         QVERIFY(PlainColumns(splash, QRect(QPoint(361, 0), QPoint(361, 156))));
         QVERIFY(PlainColumns(splash, QRect(QPoint(0, 150), QPoint(361, 156))));
