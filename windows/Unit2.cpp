@@ -454,10 +454,16 @@ void TForm2::CentreOnDesktop()
         return;
     // The platform window knows the frame as soon as the window manager has set it; the
     // widget's own frame geometry may still hold what it read before.
-    const QMargins frameMargins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    QRect frame = geometry().marginsAdded(frameMargins);
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QRect frame = QRect(QPoint(), size()).marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    // Placed by its client area, which means the same to every window manager; a frame
+    // position is read differently before and after the frame is known.
+    const QPoint client = frame.topLeft() + QPoint(margins.left(), margins.top());
+    if (windowHandle())
+        windowHandle()->setPosition(client);
+    else
+        move(client);
 }
 
 bool TForm2::FrameKnown() const { return windowHandle() && !windowHandle()->frameMargins().isNull(); }

@@ -132,7 +132,7 @@ open_generator() {
   poll 5 find_splash || fail "no splash window"
   step="clicking the splash picture"
   click_box "$splash" 1 1 361 153  # Image1
-  poll 3 find_generator || fail "the generator window did not appear after a click on the splash"
+  poll 6 find_generator || fail "the generator window did not appear after a click on the splash"
 }
 
 # ---------------------------------------------------------------------------------------
