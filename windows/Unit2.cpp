@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QWindow>
-#include <limits>
 #include <QShortcut>
+#include <QWindow>
 #include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 
