@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Failure.h"
-#include "TextFile.h"
 #include "Fields.h"
 #include "SourceLines.h"
+#include "TextFile.h"
 #include "Unit3.h"
 
 namespace {
@@ -138,8 +138,7 @@ bool OutputComplete()
     return flushed && !std::ferror(stdout) && std::cout.good();
 }
 
-}  // namespace
-
+// The command line's work; main then checks that all it wrote reached standard output.
 int Run(int argc, char** argv)
 {
     CLI::App app{"Quorvex: ready-to-paste HTML and JavaScript snippets for your own web pages.", "quorvex-cli"};
@@ -198,6 +197,8 @@ int Run(int argc, char** argv)
     }
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,9 @@
 
 namespace quorvex {
 
+// What the title artwork of the banner and the splash says, for those who cannot see it.
+inline constexpr char TitleArtworkText[] = "Quorvex: HTML & JavaScript snippets for your site";
+
 // Form2's title banner, 545 x 33 pixels.
 QPixmap BannerPicture();
 // Form1's splash picture, 362 x 157 pixels.

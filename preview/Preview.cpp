@@ -1,6 +1,5 @@
 #include "Preview.h"
 
-#include "Failure.h"
 #include "TextFile.h"
 
 namespace quorvex {

@@ -160,11 +160,10 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links links)
     if (!WriteAll(file.Fd(), bytes) || ::fsync(file.Fd()) != 0)
         throw kStreamWriteError;
     if (replacing) {
-        // Owner first: changing it clears set-id bits that the mode then puts back.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(file.Fd(), old.st_uid, old.st_gid) != 0) {
-            // Only root may give a file away; anyone else's copy stays their own.
-        }
+        // Owner first: changing it clears set-id bits that the mode then puts back. Only root
+        // may give a file away, so for anyone else this fails and the copy stays their own.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            static_cast<void>(::fchown(file.Fd(), old.st_uid, old.st_gid));
         if (::fchmod(file.Fd(), old.st_mode & 07777) != 0)
             throw CannotCreate(path, errno);
     }

@@ -107,13 +107,7 @@ public:
     // Value
     QVariant currentValue() const override { return Spin()->Value(); }
 
-    void setCurrentValue(const QVariant& value) override
-    {
-        const std::int32_t number = value.toInt();
-        Spin()->setText(QString::number(number));
-        QAccessibleValueChangeEvent changed(Spin(), number);
-        QAccessible::updateAccessibility(&changed);
-    }
+    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
 
     QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
     QVariant minimumValue() const override { return std::numeric_limits<std::int32_t>::min(); }

@@ -33,7 +33,7 @@ TForm1::TForm1(QWidget* parent)
     Image1->setGeometry(kPictureBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(quorvex::SplashPicture());
-    Image1->setAccessibleName("Quorvex: HTML & JavaScript snippets for your site");
+    Image1->setAccessibleName(quorvex::TitleArtworkText);
     Image1->installEventFilter(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -282,7 +282,7 @@ void TForm2::createBanner()
     Image1->setGeometry(kBannerBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(quorvex::BannerPicture());
-    Image1->setAccessibleName("Quorvex: HTML & JavaScript snippets for your site");
+    Image1->setAccessibleName(quorvex::TitleArtworkText);
 }
 
 void TForm2::createMenu()

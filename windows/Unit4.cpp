@@ -8,11 +8,10 @@
 #include <array>
 
 #include "Application.h"
-#include "Failure.h"
-#include "TextFile.h"
 #include "Fonts.h"
 #include "TBevel.h"
 #include "TMemo.h"
+#include "TextFile.h"
 #include "TxpButton.h"
 
 TForm4* Form4 = nullptr;

@@ -75,6 +75,14 @@ QAccessibleInterface* Accessible(QObject* object)
     return iface;
 }
 
+// One data row per menu entry, by its label's name, with the entry's index in kMenu.
+void AddMenuRows()
+{
+    QTest::addColumn<int>("entry");
+    for (int i = 0; i < 10; ++i)
+        QTest::newRow(kMenu[i].label) << i;
+}
+
 // The one panel shown, or -1.
 int VisiblePanel()
 {
@@ -178,9 +186,7 @@ private slots:
     // labels themselves never take it.
     void menuClickMovesTheFocusToTheShownPanel_data()
     {
-        QTest::addColumn<int>("entry");
-        for (int i = 0; i < 10; ++i)
-            QTest::newRow(kMenu[i].label) << i;
+        AddMenuRows();
     }
 
     void menuClickMovesTheFocusToTheShownPanel()
@@ -195,7 +201,7 @@ private slots:
 
         auto* label = Named<TMenuLabel>(row.label);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-        QTest::mouseClick(Form2->windowHandle(), Qt::LeftButton, {}, label->mapTo(Form2, label->rect().center()));
+        quorvex::test::Click(label);
         QCOMPARE(VisiblePanel(), row.panel);
         QCOMPARE(Focused(), PreviewButton(row.panel));
     }
@@ -297,9 +303,7 @@ private slots:
     // the tab order.
     void menuLabelsCanBePressed_data()
     {
-        QTest::addColumn<int>("entry");
-        for (int i = 0; i < 10; ++i)
-            QTest::newRow(kMenu[i].label) << i;
+        AddMenuRows();
     }
 
     void menuLabelsCanBePressed()

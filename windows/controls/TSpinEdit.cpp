@@ -27,14 +27,18 @@ TSpinEdit::TSpinEdit(QWidget* parent)
 
 std::int32_t TSpinEdit::Value() const { return quorvex::ReadSpinValue(text().toLocal8Bit().toStdString()); }
 
+void TSpinEdit::SetValue(std::int32_t value)
+{
+    setText(QString::number(value));
+    // Screen readers announce the new number rather than just "text changed".
+    QAccessibleValueChangeEvent changed(this, value);
+    QAccessible::updateAccessibility(&changed);
+}
+
 void TSpinEdit::Step(int delta)
 {
     // Wraps like the 32-bit integer it is, rather than overflowing.
-    const auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta));
-    setText(QString::number(next));
-    // Screen readers announce the new number rather than just "text changed".
-    QAccessibleValueChangeEvent changed(this, next);
-    QAccessible::updateAccessibility(&changed);
+    SetValue(static_cast<std::int32_t>(static_cast<std::uint32_t>(Value()) + static_cast<std::uint32_t>(delta)));
 }
 
 QRect TSpinEdit::UpArrowRect() const

@@ -13,6 +13,8 @@ public:
     explicit TSpinEdit(QWidget* parent = nullptr);
 
     std::int32_t Value() const;
+    // Writes the number as plain decimal, telling screen readers the new value.
+    void SetValue(std::int32_t value);
     void Step(int delta);
 
     // The arrows, for tests and layout: the upper and lower halves of the button strip.
