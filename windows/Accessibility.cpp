@@ -3,11 +3,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <cstdint>
 #include <limits>
 
+#include "TComboBox.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
 #include "TSpinEdit.h"
@@ -67,117 +69,103 @@ private:
     TMenuLabel* Label() const { return static_cast<TMenuLabel*>(widget()); }
 };
 
-// The spin field is a spin button: its value is the field's integer reading (invalid text
-// reads as 0, as the arrows read it), and its text stays readable and selectable as in any
-// line edit.
-class SpinEditAccessible final : public QAccessibleWidget,
-                                 public QAccessibleValueInterface,
-                                 public QAccessibleTextInterface {
+// A field built on a line edit, whatever role it plays: its text stays readable and
+// selectable as in any line edit.
+class LineFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit SpinEditAccessible(TSpinEdit* spin)
-        : QAccessibleWidget(spin, QAccessible::SpinBox)
+    LineFieldAccessible(QLineEdit* field, QAccessible::Role role)
+        : QAccessibleWidget(field, role)
     {
     }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
-            return Spin()->text();
+            return Field()->text();
         return QAccessibleWidget::text(t);
     }
 
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.editable = !Spin()->isReadOnly();
-        state.readOnly = Spin()->isReadOnly();
+        state.editable = !Field()->isReadOnly();
+        state.readOnly = Field()->isReadOnly();
         state.selectableText = true;
         return state;
     }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
-        if (type == QAccessible::ValueInterface)
-            return static_cast<QAccessibleValueInterface*>(this);
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface*>(this);
         return QAccessibleWidget::interface_cast(type);
     }
 
-    // Value
-    QVariant currentValue() const override { return Spin()->Value(); }
-
-    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
-
-    QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
-    QVariant minimumValue() const override { return std::numeric_limits<std::int32_t>::min(); }
-    QVariant minimumStepSize() const override { return 1; }
-
-    // Text: a line edit holds at most one selection.
+    // A line edit holds at most one selection.
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = 0;
-        if (selectionIndex != 0 || !Spin()->hasSelectedText())
+        if (selectionIndex != 0 || !Field()->hasSelectedText())
             return;
-        *startOffset = Spin()->selectionStart();
-        *endOffset = Spin()->selectionEnd();
+        *startOffset = Field()->selectionStart();
+        *endOffset = Field()->selectionEnd();
     }
 
-    int selectionCount() const override { return Spin()->hasSelectedText() ? 1 : 0; }
+    int selectionCount() const override { return Field()->hasSelectedText() ? 1 : 0; }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
 
     void removeSelection(int selectionIndex) override
     {
         if (selectionIndex == 0)
-            Spin()->deselect();
+            Field()->deselect();
     }
 
     void setSelection(int selectionIndex, int startOffset, int endOffset) override
     {
         if (selectionIndex == 0)
-            Spin()->setSelection(startOffset, endOffset - startOffset);
+            Field()->setSelection(startOffset, endOffset - startOffset);
     }
 
-    int cursorPosition() const override { return Spin()->cursorPosition(); }
-    void setCursorPosition(int position) override { Spin()->setCursorPosition(position); }
+    int cursorPosition() const override { return Field()->cursorPosition(); }
+    void setCursorPosition(int position) override { Field()->setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
         if (startOffset > endOffset)
             return {};
-        return Spin()->text().mid(startOffset, endOffset - startOffset);
+        return Field()->text().mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return int(Spin()->text().size()); }
+    int characterCount() const override { return int(Field()->text().size()); }
 
-    // Short numbers never scroll in the field, so a character's place follows from the
-    // width of the text before it.
+    // The fields' values are short words and numbers that never scroll, so a character's
+    // place follows from the width of the text before it.
     QRect characterRect(int offset) const override
     {
-        const QString text = Spin()->text();
+        const QString text = Field()->text();
         if (offset < 0 || offset >= text.size())
             return {};
-        const QStyle* style = Spin()->style();
+        const QStyle* style = Field()->style();
         QStyleOptionFrame frame;
-        frame.initFrom(Spin());
-        frame.lineWidth = Spin()->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Spin()) : 0;
-        const QRect contents =
-            style->subElementRect(QStyle::SE_LineEditContents, &frame, Spin()).marginsRemoved(Spin()->textMargins());
-        const QFontMetrics metrics(Spin()->font());
+        frame.initFrom(Field());
+        frame.lineWidth = Field()->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, Field()) : 0;
+        const QRect contents = style->subElementRect(QStyle::SE_LineEditContents, &frame, Field())
+                                   .marginsRemoved(Field()->textMargins());
+        const QFontMetrics metrics(Field()->font());
         constexpr int kInnerMargin = 2;  // QLineEdit's own space left of the text
         const int left = contents.left() + kInnerMargin + metrics.horizontalAdvance(text.left(offset));
         const int top = contents.top() + (contents.height() - metrics.height()) / 2;
         const QRect box(left, top, metrics.horizontalAdvance(text.at(offset)), metrics.height());
-        return {Spin()->mapToGlobal(box.topLeft()), box.size()};
+        return {Field()->mapToGlobal(box.topLeft()), box.size()};
     }
 
     int offsetAtPoint(const QPoint& point) const override
     {
-        const QPoint local = Spin()->mapFromGlobal(point);
-        if (!Spin()->rect().contains(local))
+        const QPoint local = Field()->mapFromGlobal(point);
+        if (!Field()->rect().contains(local))
             return -1;
-        return Spin()->cursorPositionAt(local);
+        return Field()->cursorPositionAt(local);
     }
 
-    void scrollToSubstring(int, int endIndex) override { Spin()->setCursorPosition(endIndex); }
+    void scrollToSubstring(int, int endIndex) override { Field()->setCursorPosition(endIndex); }
 
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
@@ -190,7 +178,81 @@ public:
     }
 
 private:
+    QLineEdit* Field() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// The spin field is a spin button: its value is the field's integer reading (invalid text
+// reads as 0, as the arrows read it).
+class SpinEditAccessible final : public LineFieldAccessible, public QAccessibleValueInterface {
+public:
+    explicit SpinEditAccessible(TSpinEdit* spin)
+        : LineFieldAccessible(spin, QAccessible::SpinBox)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return LineFieldAccessible::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return Spin()->Value(); }
+    void setCurrentValue(const QVariant& value) override { Spin()->SetValue(value.toInt()); }
+    QVariant maximumValue() const override { return std::numeric_limits<std::int32_t>::max(); }
+    QVariant minimumValue() const override { return std::numeric_limits<std::int32_t>::min(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
     TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
+};
+
+// The combo box is an editable combo box whose list an assistive tool can open. While the
+// list is open it is the combo box's child, as no popup is one of the application's windows.
+class ComboBoxAccessible final : public LineFieldAccessible {
+public:
+    explicit ComboBoxAccessible(TComboBox* combo)
+        : LineFieldAccessible(combo, QAccessible::ComboBox)
+    {
+    }
+
+    int childCount() const override { return OpenList() ? 1 : 0; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 && OpenList() ? QAccessible::queryAccessibleInterface(OpenList()) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && OpenList() && child->object() == OpenList() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
+
+    void doAction(const QString& actionName) override
+    {
+        // Queued: the list's popup must not open while the request is still being answered.
+        if (actionName == showMenuAction())
+            QMetaObject::invokeMethod(Combo(), &TComboBox::ShowList, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+    QStringList keyBindingsForAction(const QString& actionName) const override
+    {
+        if (actionName == showMenuAction())
+            return {QStringLiteral("Alt+Down")};
+        return QAccessibleWidget::keyBindingsForAction(actionName);
+    }
+
+private:
+    TComboBox* Combo() const { return static_cast<TComboBox*>(widget()); }
+    QWidget* OpenList() const
+    {
+        QWidget* list = Combo()->List();
+        return list && list->isVisible() ? list : nullptr;
+    }
 };
 
 template <typename Control>
@@ -208,6 +270,8 @@ QAccessibleInterface* CreateInterface(const QString& className, QObject* object)
         return new MenuLabelAccessible(static_cast<TMenuLabel*>(object));
     if (Is<TSpinEdit>(className))
         return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
+    if (Is<TComboBox>(className))
+        return new ComboBoxAccessible(static_cast<TComboBox*>(object));
     return nullptr;
 }
 

@@ -192,22 +192,20 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QString FromBytes(std::string_view bytes) { return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())); }
 
 // A field's label and control, the control holding the field's initial text.
-QWidget* MakeField(QWidget* panel, const FieldRow& row)
+QLineEdit* MakeField(QWidget* panel, const FieldRow& row)
 {
     const quorvex::FieldInfo& info = quorvex::Info(row.field);
     QLabel* label = MakeLabel(panel, row.labelName, row.caption, panel->font(), row.label);
 
-    QWidget* control = nullptr;
+    QLineEdit* control = nullptr;
     switch (info.kind) {
     case quorvex::FieldKind::Text:
         control = new QLineEdit(FromBytes(info.initial), panel);
         break;
-    case quorvex::FieldKind::Integer: {
-        auto* spin = new TSpinEdit(panel);
-        spin->setText(FromBytes(info.initial));
-        control = spin;
+    case quorvex::FieldKind::Integer:
+        control = new TSpinEdit(panel);
+        control->setText(FromBytes(info.initial));
         break;
-    }
     case quorvex::FieldKind::Choice:
         control = new TComboBox({"true", "false"}, FromBytes(info.initial), panel);
         break;
@@ -215,13 +213,10 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     control->setObjectName(FromBytes(info.name));
     control->setGeometry(row.box);
     // A field is read as its whole text, so a long pasted value must arrive whole.
-    QLineEdit* typed = info.kind == quorvex::FieldKind::Choice ? static_cast<TComboBox*>(control)->lineEdit()
-                                                                 : static_cast<QLineEdit*>(control);
-    typed->setMaxLength(std::numeric_limits<int>::max());
+    control->setMaxLength(std::numeric_limits<int>::max());
     label->setBuddy(control);  // names the field for screen readers; no caption has a mnemonic
     // Show a long value from its beginning, not scrolled to its end.
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setCursorPosition(0);
+    control->setCursorPosition(0);
     return control;
 }
 
@@ -236,9 +231,7 @@ public:
 
     std::string_view Text(Field field) const override
     {
-        const QWidget* control = form_.FieldControl(field);
-        const QString text = field == ComboBox1 ? static_cast<const TComboBox*>(control)->currentText()
-                                                : static_cast<const QLineEdit*>(control)->text();
+        const QString text = form_.FieldControl(field)->text();
         std::string& bytes = bytes_[std::size_t(field)];
         bytes = text.toLocal8Bit().toStdString();
         return bytes;

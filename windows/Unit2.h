@@ -9,7 +9,6 @@
 
 class QLabel;
 class QLineEdit;
-class TComboBox;
 class TMenuLabel;
 class TPanel;
 class TSpinEdit;
@@ -26,9 +25,9 @@ public:
     TPanel* Menuepanel1 = nullptr;
     std::array<TPanel*, 10> Panel{};  // Panel[0] is Panel1
 
-    // The control behind a field: a QLineEdit (TSpinEdit for the spin fields) or the
-    // TComboBox.
-    QWidget* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    // The control behind a field: a QLineEdit, a TSpinEdit for the spin fields, the
+    // TComboBox for the choice.
+    QLineEdit* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
     TSpinEdit* SpinEdit(quorvex::Field field) const;
 
     // Menu handlers.
@@ -87,7 +86,7 @@ private:
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 
-    std::array<QWidget*, quorvex::kFieldCount> fields_{};
+    std::array<QLineEdit*, quorvex::kFieldCount> fields_{};
     bool shown_ = false;
     // First shown before the window manager had framed it: looks for the frame a while.
     QTimer awaitFrame_;

@@ -219,16 +219,14 @@ class AccessibilityTest(unittest.TestCase):
     def test_every_field_is_named_by_its_label(self):
         captions = []
         for node in descendants(self.quorvex.window):
-            if node.getRole() not in FIELD_ROLES or node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
-                continue  # a combo box's own line edit is part of the combo box
+            if node.getRole() not in FIELD_ROLES:
+                continue
             labels = [relation.getTarget(0) for relation in node.getRelationSet()
                       if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY]
             self.assertEqual(len(labels), 1, f"{node.getRoleName()} {node.name!r} is labelled by {len(labels)}")
             caption = labels[0].name
             captions.append(caption)
-            # An editable combo box is named by its text on this platform; the relation names it.
-            if node.getRole() != pyatspi.ROLE_COMBO_BOX:
-                self.assertEqual(node.name, caption)
+            self.assertEqual(node.name, caption)
         self.assertEqual(sorted(captions), FIELD_CAPTIONS)
 
     def test_panels_are_named_groups_not_frames(self):
@@ -266,6 +264,39 @@ class AccessibilityTest(unittest.TestCase):
             self.assertTrue(poll(lambda: width.queryValue().currentValue == 235))
         finally:
             pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-value")
+
+    def test_combo_box_list_opens_and_chooses(self):
+        quorvex = self.quorvex
+        quorvex.show_by_keys("Frameless Popup")
+        # From the Preview button past Generate Code and three fields.
+        quorvex.keys("Tab", "Tab", "Tab", "Tab", "Tab")
+        combo = poll(lambda: (lambda node: node if node is not None and node.getRole() == pyatspi.ROLE_COMBO_BOX
+                                          else None)(quorvex.focused()))
+        self.assertIsNotNone(combo, "Tab did not reach the combo box")
+        self.assertEqual(combo.name, "AutoClose:")
+        self.assertEqual(combo.queryText().getText(0, -1), "true")
+
+        def open_list():
+            quorvex.app.clear_cache()
+            for node in combo:  # the list is the combo box's child, as a popup is no window of the program
+                if node is not None and node.getRole() == pyatspi.ROLE_LIST and has_state(node, pyatspi.STATE_SHOWING):
+                    return node
+            return None
+        xdotool("key", "alt+Down")
+        try:
+            entries = poll(open_list)
+            self.assertIsNotNone(entries, "Alt+Down opened no list")
+            self.assertEqual([item.name for item in entries], ["true", "false"])
+            # The list has the keyboard while it is open.
+            xdotool("key", "--delay", "30", "Down", "Return")
+            self.assertTrue(poll(lambda: open_list() is None), "Return did not close the list")
+        finally:
+            if open_list() is not None:
+                xdotool("key", "Escape")
+        self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "false"),
+                        f"the combo box reads {combo.queryText().getText(0, -1)!r}")
+        quorvex.keys("Up")
+        self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "true"))
 
     def test_ctrl_page_down_walks_all_ten_panels(self):
         quorvex = self.quorvex

@@ -1,7 +1,6 @@
 // The generator window without a mouse and through the eyes of a screen reader: the keys
 // that change the feature, where the focus goes, and what the accessibility interfaces say.
 #include <QAccessible>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -9,6 +8,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "Fields.h"
+#include "TComboBox.h"
 #include "TMemo.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
@@ -93,15 +93,9 @@ int VisiblePanel()
 // The Preview button of panel n (from 1): xpButton1, xpButton3, ...
 TxpButton* PreviewButton(int panel) { return Named<TxpButton>(qPrintable(QString("xpButton%1").arg(2 * panel - 1))); }
 
-// The control that has the focus, the combo box standing for its own line edit.
-QWidget* Focused()
-{
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && qobject_cast<QComboBox*>(focus->parentWidget()))
-        return focus->parentWidget();
-    return focus;
-}
+QWidget* Focused() { return QApplication::focusWidget(); }
 
+using quorvex::test::Click;
 using quorvex::test::Key;
 
 }  // namespace
@@ -234,8 +228,7 @@ private slots:
         QVERIFY(seen > 100);
     }
 
-    // Each field is named by its label and points back to it, as Orca reads it. An editable
-    // combo box is always named by its text, so it has the relation alone.
+    // Each field is named by its label and points back to it, as Orca reads it.
     void everyFieldIsNamedByItsLabel()
     {
         for (const auto& [field, caption] : kFieldCaptions) {
@@ -244,8 +237,7 @@ private slots:
             const auto labels = control->relations(QAccessible::Label);
             QVERIFY2(labels.size() == 1, name.constData());
             QCOMPARE(labels.front().first->text(QAccessible::Name), QString(caption));
-            if (field != Field::ComboBox1)
-                QCOMPARE(control->text(QAccessible::Name), QString(caption));
+            QCOMPARE(control->text(QAccessible::Name), QString(caption));
         }
     }
 
@@ -301,6 +293,33 @@ private slots:
 
     // A menu label is text with a press action that does what a click does; it stays out of
     // the tab order.
+    // The combo box is an editable combo box: its text readable as its value and through the
+    // text interface, its list opened by the show-menu action.
+    void comboBoxIsAnEditableComboBox()
+    {
+        Click(Named("Label5"));
+        auto* combo = qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1));
+        QAccessibleInterface* iface = Accessible(combo);
+        QCOMPARE(iface->role(), QAccessible::ComboBox);
+        QVERIFY(iface->state().editable);
+        QCOMPARE(iface->text(QAccessible::Value), QString("true"));
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), QString("true"));
+
+        QAccessibleActionInterface* actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QVERIFY(!QApplication::activePopupWidget());  // queued, not inside the request
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QWidget* list = QApplication::activePopupWidget();
+        QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(iface->text(QAccessible::Value), QString("false"));
+    }
+
     void menuLabelsCanBePressed_data()
     {
         AddMenuRows();

@@ -1,7 +1,6 @@
 // The three windows' widget trees (names, kinds, places, sizes, fonts, texts, tab order)
 // against the designed layout in layout.txt, so that a moved, renamed or misspelt control
 // fails.
-#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,10 +144,10 @@ private:
             return "button";
         if (qobject_cast<const TSpinEdit*>(w))
             return "spin";
+        if (qobject_cast<const TComboBox*>(w))
+            return "combo";
         if (qobject_cast<const QLineEdit*>(w))
             return "edit";
-        if (qobject_cast<const QComboBox*>(w))
-            return "combo";
         if (qobject_cast<const TMemo*>(w))
             return "memo";
         if (const auto* label = qobject_cast<const QLabel*>(w))
@@ -196,10 +195,10 @@ private:
         }
         if (const auto* button = qobject_cast<const TxpButton*>(w))
             d.values["text"] = Quoted(button->Caption());
-        if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        if (const auto* combo = qobject_cast<const TComboBox*>(w)) {
             QStringList items;
-            for (int i = 0; i < combo->count(); ++i)
-                items << Quoted(combo->itemText(i));
+            for (const QString& item : combo->Items())
+                items << Quoted(item);
             d.values["items"] = items.join(u',');
         }
         layout_[path] = d.Line(path);

@@ -1,8 +1,8 @@
 // The generator window: panels, menu, fields and the two buttons of every panel. Input goes
 // to the window as the platform delivers it (QWindow events, input-method text to the focus
 // object), never straight to an inner widget.
+#include <QAbstractItemView>
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -41,15 +41,7 @@ std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {
     return quorvex::test::SnippetText(writer, fields);
 }
 
-// The text a field is read as.
-QString ControlText(const QWidget* control)
-{
-    if (const auto* combo = qobject_cast<const QComboBox*>(control))
-        return combo->currentText();
-    return qobject_cast<const QLineEdit*>(control)->text();
-}
-
-QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
+QLineEdit* Edit(Field field) { return Form2->FieldControl(field); }
 TComboBox* Combo() { return qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
 
 
@@ -137,16 +129,12 @@ private slots:
                                                                    .arg(offCentre.y())));
 
         for (const quorvex::FieldInfo& info : quorvex::FieldTable()) {
-            const QWidget* control = Form2->FieldControl(info.field);
-            QCOMPARE(ControlText(control).toStdString(), std::string(info.initial));
-            if (const auto* edit = qobject_cast<const QLineEdit*>(control))
-                QCOMPARE(edit->cursorPosition(), 0);
+            const QLineEdit* control = Form2->FieldControl(info.field);
+            QCOMPARE(control->text().toStdString(), std::string(info.initial));
+            QCOMPARE(control->cursorPosition(), 0);
             QCOMPARE(control->objectName().toStdString(), std::string(info.name));
         }
-        QCOMPARE(Combo()->currentIndex(), -1);
-        QCOMPARE(Combo()->count(), 2);
-        QCOMPARE(Combo()->itemText(0), QString("true"));
-        QCOMPARE(Combo()->itemText(1), QString("false"));
+        QCOMPARE(Combo()->Items(), (QStringList{"true", "false"}));
         QVERIFY(!Named<QLabel>("Image1")->pixmap().isNull());
     }
 
@@ -283,14 +271,13 @@ private slots:
             else
                 Type(step);
         }
-        QCOMPARE(Combo()->currentText(), text);
-        QCOMPARE(Combo()->lineEdit()->selectedText(), selected);
+        QCOMPARE(Combo()->text(), text);
+        QCOMPARE(Combo()->selectedText(), selected);
 
         // Generate Code writes it as it reads: leaving the field neither snaps the text to
         // an entry nor adds one.
         Click(Named("xpButton12"));
-        QCOMPARE(Combo()->currentText(), text);
-        QCOMPARE(Combo()->count(), 2);
+        QCOMPARE(Combo()->text(), text);
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
@@ -300,21 +287,90 @@ private slots:
         SelectComboText();
         Type("yes");
         Key(Qt::Key_Return);
-        QCOMPARE(Combo()->count(), 2);
-        QCOMPARE(Combo()->currentText(), QString("yes"));
+        QCOMPARE(Combo()->text(), QString("yes"));
 
         // Deleting the completion and backspacing do not complete again.
         Key(Qt::Key_A, Qt::ControlModifier);
         Type("tr");
-        QCOMPARE(Combo()->currentText(), QString("true"));
+        QCOMPARE(Combo()->text(), QString("true"));
         Delete();
-        QCOMPARE(Combo()->currentText(), QString("tr"));
+        QCOMPARE(Combo()->text(), QString("tr"));
         Backspace();
-        QCOMPARE(Combo()->currentText(), QString("t"));
+        QCOMPARE(Combo()->text(), QString("t"));
         // Typed in the middle of the text: no completion either.
         Key(Qt::Key_Home);
         Type("x");
-        QCOMPARE(Combo()->currentText(), QString("xt"));
+        QCOMPARE(Combo()->text(), QString("xt"));
+    }
+
+    // The drop-down list and the entry keys, from the combo box holding START. Steps:
+    // "<Arrow>" clicks the arrow button, "<Entry N>" clicks the list's Nth entry (from 0),
+    // "=OPEN" and "=CLOSED" check the list; anything else is a key, sent to the list's own
+    // window while the list is open, as its keyboard grab has it, and to Form2's otherwise.
+    void comboBoxListAndEntryKeys_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Alt+Down, keys choose") << "yes" << QStringList{"Alt+Down", "=OPEN", "Down", "Down", "Return", "=CLOSED"} << "false";
+        QTest::newRow("F4, the text's entry marked") << "true" << QStringList{"F4", "=OPEN", "Down", "Return", "=CLOSED"} << "false";
+        QTest::newRow("Alt+Up, then Up") << "false" << QStringList{"Alt+Up", "Up", "Enter", "=CLOSED"} << "true";
+        QTest::newRow("Escape keeps the text") << "yes" << QStringList{"<Arrow>", "=OPEN", "Down", "Escape", "=CLOSED"} << "yes";
+        QTest::newRow("F4 closes again") << "yes" << QStringList{"F4", "=OPEN", "F4", "=CLOSED"} << "yes";
+        QTest::newRow("click an entry") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Entry 1>", "=CLOSED"} << "false";
+        QTest::newRow("Down in the field") << "yes" << QStringList{"Down", "=CLOSED"} << "true";
+        QTest::newRow("Down past the last") << "true" << QStringList{"Down", "Down", "Down"} << "false";
+        QTest::newRow("Up from no entry") << "yes" << QStringList{"Up"} << "yes";
+        QTest::newRow("Up") << "false" << QStringList{"Up", "Up"} << "true";
+    }
+
+    void comboBoxListAndEntryKeys()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, text);
+
+        Click(Named("Label5"));
+        SelectComboText();
+        Type(start);
+        QCOMPARE(Combo()->text(), start);
+        for (const QString& step : steps) {
+            QWidget* list = QApplication::activePopupWidget();
+            if (step == "=OPEN") {
+                QVERIFY(list);
+                QVERIFY(list->isVisible());
+                // Under the field, both entries, the text's entry marked.
+                QVERIFY(list->geometry().contains(Combo()->mapToGlobal(QPoint(Combo()->width() / 2, Combo()->height() + 4))));
+                auto* view = qobject_cast<QAbstractItemView*>(list);
+                QVERIFY(view);
+                QCOMPARE(view->model()->rowCount(), 2);
+                QCOMPARE(view->currentIndex().row(), Combo()->CurrentIndex());
+            } else if (step == "=CLOSED") {
+                QTRY_VERIFY(!QApplication::activePopupWidget());
+            } else if (step == "<Arrow>") {
+                Click(Combo(), Combo()->ArrowRect().center());
+            } else if (step.startsWith("<Entry ")) {
+                auto* view = qobject_cast<QAbstractItemView*>(list);
+                QVERIFY(view);
+                const QModelIndex entry = view->model()->index(step.mid(7, 1).toInt(), 0);
+                const QPoint at = view->viewport()->mapTo(list, view->visualRect(entry).center());
+                QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, at);
+            } else {
+                const QKeySequence key = QKeySequence::fromString(step);
+                QCOMPARE(key.count(), 1);
+                const auto pressed = Qt::Key(key[0].key());
+                const Qt::KeyboardModifiers modifiers = key[0].keyboardModifiers();
+                if (list)
+                    QTest::keyClick(list->windowHandle(), pressed, modifiers);
+                else
+                    Key(pressed, modifiers);
+            }
+        }
+        QCOMPARE(Combo()->text(), text);
+        QVERIFY(!QApplication::activePopupWidget());
+
+        Click(Named("xpButton12"));
+        QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
     // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
@@ -420,7 +476,7 @@ private slots:
         Key(Qt::Key_A, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
 
-        const QString text = ControlText(control);
+        const QString text = qobject_cast<QLineEdit*>(control)->text();
         QCOMPARE(text.size(), pasted.size());
         QVERIFY(text == pasted);
     }
@@ -483,11 +539,8 @@ private slots:
         Click(Named(order.front()));
         QStringList visited;
         for (int i = 0; i < order.size(); ++i) {
-            QWidget* focus = QApplication::focusWidget();
+            const QWidget* focus = QApplication::focusWidget();
             QVERIFY(focus);
-            // The combo box's own line edit stands for the combo box.
-            if (qobject_cast<QComboBox*>(focus->parentWidget()))
-                focus = focus->parentWidget();
             visited << focus->objectName();
             Key(Qt::Key_Tab);
         }

@@ -2,7 +2,13 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleOption>
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -15,60 +21,182 @@ bool TypesText(const QKeyEvent& key)
     return !text.isEmpty() && text.front().isPrint();
 }
 
+// Keys that open the list from the field and close it again from the list.
+bool TogglesList(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_F4)
+        return modifiers == Qt::NoModifier;
+    return (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && modifiers == Qt::AltModifier;
+}
+
+// The drop-down list, a popup window of the entries. Return, Enter or a click chooses the
+// marked entry; Escape, F4, Alt+Up and Alt+Down close it with the text as it was.
+class DropDownList final : public QListWidget {
+public:
+    DropDownList(const QStringList& entries, std::function<void(int)> choose, QWidget* field)
+        : QListWidget(field)
+        , choose_(std::move(choose))
+    {
+        setWindowFlags(Qt::Popup);
+        // A click on the arrow that closes the list must not open it again.
+        setAttribute(Qt::WA_NoMouseReplay);
+        setFont(field->font());
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setUniformItemSizes(true);
+        setMouseTracking(true);  // the entry under the pointer is marked
+        addItems(entries);
+        connect(this, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) { setCurrentItem(item); });
+        connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Choose(row(item)); });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            Choose(currentRow());
+            return;
+        }
+        if (event->key() == Qt::Key_Escape || TogglesList(*event)) {
+            close();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        QListWidget::hideEvent(event);
+        parentWidget()->update();  // the arrow button comes up again
+    }
+
+private:
+    void Choose(int index)
+    {
+        close();
+        if (index >= 0)
+            choose_(index);
+    }
+
+    std::function<void(int)> choose_;
+};
+
 }  // namespace
 
 TComboBox::TComboBox(const QStringList& items, const QString& text, QWidget* parent)
-    : QComboBox(parent)
+    : QLineEdit(text, parent)
+    , items_(items)
 {
-    setEditable(true);
-    setInsertPolicy(QComboBox::NoInsert);
-    // Without a completer the combo box matches typed text to its entries case-sensitively,
-    // so "False" is not snapped to "false" when the field loses the focus.
-    setCompleter(nullptr);
-    addItems(items);
-    setCurrentIndex(-1);
-    setEditText(text);
+    setTextMargins(0, 0, kButtonWidth, 0);
+    setMouseTracking(true);  // for the arrow cursor over the button
+    connect(this, &QLineEdit::textEdited, this, &TComboBox::Complete);
+}
 
-    lineEdit()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &TComboBox::Complete);
+int TComboBox::CurrentIndex() const { return int(items_.indexOf(text())); }
+
+QRect TComboBox::ArrowRect() const { return {width() - kButtonWidth - 2, 2, kButtonWidth, height() - 4}; }
+
+QWidget* TComboBox::List() const { return list_; }
+
+void TComboBox::ShowList()
+{
+    if (!list_)
+        list_ = new DropDownList(items_, [this](int index) { Choose(index); }, this);
+    list_->ensurePolished();
+    list_->setCurrentRow(CurrentIndex());
+
+    // As wide as the field at least, as high as all entries.
+    const int frame = list_->frameWidth();
+    const QSize size(std::max(width(), list_->sizeHintForColumn(0) + 2 * frame),
+                     list_->sizeHintForRow(0) * list_->count() + 2 * frame);
+    QRect place(mapToGlobal(QPoint(0, height())), size);
+    if (const QScreen* screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (place.bottom() > available.bottom())
+            place.moveBottom(mapToGlobal(QPoint(0, -1)).y());
+        place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - size.width() + 1)));
+    }
+    list_->setGeometry(place);
+    list_->show();
+    update();
+}
+
+void TComboBox::Choose(int index)
+{
+    setText(items_[index]);
+    selectAll();
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)
 {
+    if (TogglesList(*event)) {
+        ShowList();
+        return;
+    }
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
+        // From text that is no entry, Down goes to the first one.
+        const int next = CurrentIndex() + (event->key() == Qt::Key_Down ? 1 : -1);
+        if (next >= 0 && next < items_.size())
+            Choose(next);
+        return;
+    }
     completing_ = TypesText(*event);
-    QComboBox::keyPressEvent(event);
+    QLineEdit::keyPressEvent(event);
     completing_ = false;
 }
 
 void TComboBox::inputMethodEvent(QInputMethodEvent* event)
 {
     completing_ = !event->commitString().isEmpty();
-    QComboBox::inputMethodEvent(event);
+    QLineEdit::inputMethodEvent(event);
     completing_ = false;
 }
 
-bool TComboBox::eventFilter(QObject* watched, QEvent* event)
+void TComboBox::mousePressEvent(QMouseEvent* event)
 {
-    if (watched == lineEdit()) {
-        if (event->type() == QEvent::KeyPress)
-            completing_ = TypesText(*static_cast<QKeyEvent*>(event));
-        else if (event->type() == QEvent::InputMethod)
-            completing_ = !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
+    if (event->button() == Qt::LeftButton && ArrowRect().contains(event->position().toPoint())) {
+        setFocus(Qt::MouseFocusReason);
+        ShowList();
+        return;
     }
-    return QComboBox::eventFilter(watched, event);
+    QLineEdit::mousePressEvent(event);
+}
+
+void TComboBox::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() == Qt::NoButton)
+        setCursor(ArrowRect().contains(event->position().toPoint()) ? Qt::ArrowCursor : Qt::IBeamCursor);
+    QLineEdit::mouseMoveEvent(event);
+}
+
+void TComboBox::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+
+    QPainter painter(this);
+    QStyleOptionButton button;
+    button.initFrom(this);
+    button.rect = ArrowRect();
+    button.state = QStyle::State_Enabled |
+                   (list_ && list_->isVisible() ? QStyle::State_Sunken : QStyle::State_Raised);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+
+    QStyleOption glyph;
+    glyph.initFrom(this);
+    glyph.rect = button.rect.adjusted(3, 1, -3, -1);
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &glyph, &painter, this);
 }
 
 void TComboBox::Complete(const QString& typed)
 {
-    QLineEdit* edit = lineEdit();
-    if (!completing_ || typed.isEmpty() || edit->cursorPosition() != typed.size())
+    if (!completing_ || typed.isEmpty() || cursorPosition() != typed.size())
         return;
     completing_ = false;
-    for (int i = 0; i < count(); ++i) {
-        const QString entry = itemText(i);
+    for (const QString& entry : items_) {
         if (entry.size() > typed.size() && entry.startsWith(typed, Qt::CaseInsensitive)) {
-            edit->setText(typed + entry.mid(typed.size()));
-            edit->setSelection(typed.size(), entry.size() - typed.size());
+            setText(typed + entry.mid(typed.size()));
+            setSelection(int(typed.size()), int(entry.size() - typed.size()));
             return;
         }
     }
