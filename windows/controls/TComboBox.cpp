@@ -5,10 +5,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
-#include <QStyleOption>
 #include <algorithm>
 #include <functional>
 #include <utility>
+
+#include "ArrowButton.h"
 
 namespace {
 
@@ -175,17 +176,7 @@ void TComboBox::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 
     QPainter painter(this);
-    QStyleOptionButton button;
-    button.initFrom(this);
-    button.rect = ArrowRect();
-    button.state = QStyle::State_Enabled |
-                   (list_ && list_->isVisible() ? QStyle::State_Sunken : QStyle::State_Raised);
-    style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
-
-    QStyleOption glyph;
-    glyph.initFrom(this);
-    glyph.rect = button.rect.adjusted(3, 1, -3, -1);
-    style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &glyph, &painter, this);
+    DrawArrowButton(painter, *this, ArrowRect(), QStyle::PE_IndicatorArrowDown, list_ && list_->isVisible());
 }
 
 void TComboBox::Complete(const QString& typed)

@@ -6,9 +6,9 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
-#include <QStyleOption>
 #include <algorithm>
 
+#include "ArrowButton.h"
 #include "Fields.h"
 
 namespace {
@@ -178,18 +178,8 @@ void TSpinEdit::paintEvent(QPaintEvent* event)
     QLineEdit::paintEvent(event);
 
     QPainter painter(this);
-    for (const int arrow : {1, -1}) {
-        QStyleOptionButton button;
-        button.initFrom(this);
-        button.rect = arrow > 0 ? UpArrowRect() : DownArrowRect();
-        button.state = QStyle::State_Enabled |
-                       (pressedArrow_ == arrow && pointerOnArrow_ ? QStyle::State_Sunken : QStyle::State_Raised);
-        style()->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
-
-        QStyleOption glyph;
-        glyph.initFrom(this);
-        glyph.rect = button.rect.adjusted(3, 1, -3, -1);
-        style()->drawPrimitive(arrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &glyph,
-                               &painter, this);
-    }
+    for (const int arrow : {1, -1})
+        DrawArrowButton(painter, *this, arrow > 0 ? UpArrowRect() : DownArrowRect(),
+                        arrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                        pressedArrow_ == arrow && pointerOnArrow_);
 }
