@@ -282,21 +282,38 @@ class AccessibilityTest(unittest.TestCase):
                 if node is not None and node.getRole() == pyatspi.ROLE_LIST and has_state(node, pyatspi.STATE_SHOWING):
                     return node
             return None
-        xdotool("key", "alt+Down")
+        # What a screen reader is told: the entry marked in the open list, the field again
+        # when the list closes, and each new entry as the combo box's new selection.
+        heard = []
+        def listener(event):
+            if event.type in ("focus:", "object:selection-changed"):
+                heard.append((event.type, event.source.getRoleName(), event.source.name))
+        # This Qt sends these to the bus only while someone listens to all object events.
+        kinds = ("object", "focus")
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(listener, kind)
         try:
+            xdotool("key", "alt+Down")
             entries = poll(open_list)
             self.assertIsNotNone(entries, "Alt+Down opened no list")
             self.assertEqual([item.name for item in entries], ["true", "false"])
+            self.assertTrue(poll(lambda: ("focus:", "list item", "true") in heard), f"heard {heard}")
             # The list has the keyboard while it is open.
             xdotool("key", "--delay", "30", "Down", "Return")
             self.assertTrue(poll(lambda: open_list() is None), "Return did not close the list")
+            self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "false"),
+                            f"the combo box reads {combo.queryText().getText(0, -1)!r}")
+            self.assertTrue(poll(lambda: ("focus:", "combo box", "AutoClose:") in heard), f"heard {heard}")
+            heard.clear()
+            quorvex.keys("Up")
+            self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "true"))
+            self.assertTrue(poll(lambda: ("object:selection-changed", "combo box", "AutoClose:") in heard),
+                            f"heard {heard}")
         finally:
+            for kind in kinds:
+                pyatspi.Registry.deregisterEventListener(listener, kind)
             if open_list() is not None:
                 xdotool("key", "Escape")
-        self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "false"),
-                        f"the combo box reads {combo.queryText().getText(0, -1)!r}")
-        quorvex.keys("Up")
-        self.assertTrue(poll(lambda: combo.queryText().getText(0, -1) == "true"))
 
     def test_ctrl_page_down_walks_all_ten_panels(self):
         quorvex = self.quorvex

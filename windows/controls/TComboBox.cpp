@@ -1,5 +1,6 @@
 #include "TComboBox.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -69,15 +70,24 @@ protected:
     void hideEvent(QHideEvent* event) override
     {
         QListWidget::hideEvent(event);
-        parentWidget()->update();  // the arrow button comes up again
+        setCurrentRow(-1);  // each opening marks the text's entry afresh
+        QWidget* field = parentWidget();
+        field->update();  // the arrow button comes up again
+        // The keyboard is back in the field, which never lost Qt's focus to the popup; screen
+        // readers are told, or they stay on the closed list's entry.
+        if (field->hasFocus()) {
+            QAccessibleEvent back(field, QAccessible::Focus);
+            QAccessible::updateAccessibility(&back);
+        }
     }
 
 private:
+    // The text changes first, so that the field is announced with the entry chosen.
     void Choose(int index)
     {
-        close();
         if (index >= 0)
             choose_(index);
+        close();
     }
 
     std::function<void(int)> choose_;
@@ -105,7 +115,6 @@ void TComboBox::ShowList()
     if (!list_)
         list_ = new DropDownList(items_, [this](int index) { Choose(index); }, this);
     list_->ensurePolished();
-    list_->setCurrentRow(CurrentIndex());
 
     // As wide as the field at least, as high as all entries.
     const int frame = list_->frameWidth();
@@ -120,6 +129,13 @@ void TComboBox::ShowList()
     }
     list_->setGeometry(place);
     list_->show();
+    // Marked once the list has the keyboard, so that screen readers hear the entry; with no
+    // entry to mark they hear the list.
+    list_->setCurrentRow(CurrentIndex());
+    if (list_->currentRow() < 0) {
+        QAccessibleEvent opened(list_, QAccessible::Focus);
+        QAccessible::updateAccessibility(&opened);
+    }
     update();
 }
 
@@ -127,6 +143,10 @@ void TComboBox::Choose(int index)
 {
     setText(items_[index]);
     selectAll();
+    // Screen readers announce the entry chosen, as for any combo box, rather than the caret's
+    // last step through the new text.
+    QAccessibleValueChangeEvent chosen(this, text());
+    QAccessible::updateAccessibility(&chosen);
 }
 
 void TComboBox::keyPressEvent(QKeyEvent* event)
