@@ -373,6 +373,26 @@ private slots:
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
+    // Where the screen ends below the field, the list opens above it, still on the screen.
+    void comboBoxListOpensAboveAtTheScreensFoot()
+    {
+        Click(Named("Label5"));
+        const QRect screen = Form2->screen()->availableGeometry();
+        const QPoint combo = Combo()->mapToGlobal(QPoint(0, 0));
+        Form2->move(Form2->pos() + QPoint(0, screen.bottom() - (combo.y() + Combo()->height()) - 5));
+        // Less room below the field than two entries need.
+        QTRY_VERIFY(screen.bottom() - Combo()->mapToGlobal(QPoint(0, Combo()->height())).y() < 10);
+
+        SelectComboText();
+        Key(Qt::Key_F4);
+        QWidget* list = QApplication::activePopupWidget();
+        QVERIFY(list);
+        QCOMPARE(list->geometry().bottom(), Combo()->mapToGlobal(QPoint(0, -1)).y());
+        QVERIFY(screen.contains(list->geometry()));
+        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
     // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
     // "=text" is text an input method commits, anything else is typed key by key.
     void spinFieldKeysAndTyping_data()

@@ -125,7 +125,8 @@ void TComboBox::ShowList()
         const QRect available = screen->availableGeometry();
         if (place.bottom() > available.bottom())
             place.moveBottom(mapToGlobal(QPoint(0, -1)).y());
-        place.moveLeft(std::clamp(place.left(), available.left(), std::max(available.left(), available.right() - size.width() + 1)));
+        const int rightmost = std::max(available.left(), available.right() - size.width() + 1);
+        place.moveLeft(std::clamp(place.left(), available.left(), rightmost));
     }
     list_->setGeometry(place);
     list_->show();
