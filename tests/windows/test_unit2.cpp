@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "Application.h"
@@ -80,6 +81,16 @@ void Compose(const QString& committed)
     QInputMethodEvent event;
     event.setCommitString(committed);
     QCoreApplication::sendEvent(focus, &event);
+}
+
+// Wheel notches (up positive) over the combo box's text, sent to the window as the platform
+// sends them.
+void WheelOverCombo(int notches)
+{
+    const QPointF at = InWindow(Combo(), QPoint(8, Combo()->height() / 2));
+    QWheelEvent wheel(at, Form2->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Form2->windowHandle(), &wheel);
 }
 
 // Gives the combo box's text the focus with the whole text selected.
@@ -322,6 +333,8 @@ private slots:
         QTest::newRow("Down past the last") << "true" << QStringList{"Down", "Down", "Down"} << "false";
         QTest::newRow("Up from no entry") << "yes" << QStringList{"Up"} << "yes";
         QTest::newRow("Up") << "false" << QStringList{"Up", "Up"} << "true";
+        QTest::newRow("wheel down twice") << "yes" << QStringList{"<Wheel -1>", "<Wheel -1>"} << "false";
+        QTest::newRow("wheel up") << "false" << QStringList{"<Wheel 1>"} << "true";
     }
 
     void comboBoxListAndEntryKeys()
@@ -349,6 +362,8 @@ private slots:
                 QTRY_VERIFY(!QApplication::activePopupWidget());
             } else if (step == "<Arrow>") {
                 Click(Combo(), Combo()->ArrowRect().center());
+            } else if (step.startsWith("<Wheel ")) {
+                WheelOverCombo(step.mid(7).chopped(1).toInt());
             } else if (step.startsWith("<Entry ")) {
                 auto* view = qobject_cast<QAbstractItemView*>(list);
                 QVERIFY(view);
@@ -371,6 +386,15 @@ private slots:
 
         Click(Named("xpButton12"));
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
+    }
+
+    // Scrolling past the combo box, the focus elsewhere, leaves its text alone.
+    void comboBoxIgnoresTheWheelWithoutTheFocus()
+    {
+        Click(Named("Label5"));
+        QVERIFY(!Combo()->hasFocus());
+        WheelOverCombo(-1);
+        QCOMPARE(Combo()->text(), QString("true"));
     }
 
     // Where the screen ends below the field, the list opens above it, still on the screen.

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -157,15 +158,32 @@ void TComboBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier) {
-        // From text that is no entry, Down goes to the first one.
-        const int next = CurrentIndex() + (event->key() == Qt::Key_Down ? 1 : -1);
-        if (next >= 0 && next < items_.size())
-            Choose(next);
+        Step(event->key() == Qt::Key_Down ? 1 : -1);
         return;
     }
     completing_ = TypesText(*event);
     QLineEdit::keyPressEvent(event);
     completing_ = false;
+}
+
+// A step from text that is no entry goes down to the first one, or nowhere.
+void TComboBox::Step(int delta)
+{
+    const int next = CurrentIndex() + delta;
+    if (next >= 0 && next < items_.size())
+        Choose(next);
+}
+
+// Only a field with the focus takes the wheel, so that scrolling past it changes nothing.
+void TComboBox::wheelEvent(QWheelEvent* event)
+{
+    const int notches = event->angleDelta().y();
+    if (!hasFocus() || notches == 0) {
+        event->ignore();
+        return;
+    }
+    Step(notches > 0 ? -1 : 1);
+    event->accept();
 }
 
 void TComboBox::inputMethodEvent(QInputMethodEvent* event)

@@ -8,8 +8,8 @@ class QListWidget;
 // An editable drop-down list: a line field whose text is the user's, with an arrow button at
 // its right edge. Typing completes inline from the list, ignoring case while the typed
 // characters keep theirs. The arrow, Alt+Down, Alt+Up or F4 opens the list under the field,
-// and the entry chosen there becomes the text; Up and Down step through the entries in the
-// field itself. Neither leaving the field nor pressing Enter turns the text into a list
+// and the entry chosen there becomes the text; Up and Down, and the mouse wheel while the
+// field has the focus, step through the entries in the field itself. Neither leaving the field nor pressing Enter turns the text into a list
 // entry or the list entry into the text. The list's window is built when it first opens.
 class TComboBox : public QLineEdit {
     Q_OBJECT
@@ -34,10 +34,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void Complete(const QString& typed);
     void Choose(int index);
+    void Step(int delta);
 
     static constexpr int kButtonWidth = 15;
     QStringList items_;
