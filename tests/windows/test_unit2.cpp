@@ -315,8 +315,9 @@ private slots:
     }
 
     // The drop-down list and the entry keys, from the combo box holding START. Steps:
-    // "<Arrow>" clicks the arrow button, "<Entry N>" clicks the list's Nth entry (from 0),
-    // "=OPEN" and "=CLOSED" check the list; anything else is a key, sent to the list's own
+    // "<Arrow>" clicks the arrow button, "<Entry N>" clicks the list's Nth entry (from 0);
+    // "<Press arrow>" and "<Release on entry N>" drag from the one to the other; "=OPEN" and
+    // "=CLOSED" check the list; anything else is a key, sent to the list's own
     // window while the list is open, as its keyboard grab has it, and to Form2's otherwise.
     void comboBoxListAndEntryKeys_data()
     {
@@ -328,7 +329,10 @@ private slots:
         QTest::newRow("Alt+Up, then Up") << "false" << QStringList{"Alt+Up", "Up", "Enter", "=CLOSED"} << "true";
         QTest::newRow("Escape keeps the text") << "yes" << QStringList{"<Arrow>", "=OPEN", "Down", "Escape", "=CLOSED"} << "yes";
         QTest::newRow("F4 closes again") << "yes" << QStringList{"F4", "=OPEN", "F4", "=CLOSED"} << "yes";
+        QTest::newRow("the arrow closes again") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Arrow>", "=CLOSED"} << "yes";
         QTest::newRow("click an entry") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Entry 1>", "=CLOSED"} << "false";
+        QTest::newRow("drag from the arrow to an entry")
+            << "yes" << QStringList{"<Press arrow>", "=OPEN", "<Release on entry 1>", "=CLOSED"} << "false";
         QTest::newRow("Down in the field") << "yes" << QStringList{"Down", "=CLOSED"} << "true";
         QTest::newRow("Down past the last") << "true" << QStringList{"Down", "Down", "Down"} << "false";
         QTest::newRow("Up from no entry") << "yes" << QStringList{"Up"} << "yes";
@@ -364,12 +368,19 @@ private slots:
                 Click(Combo(), Combo()->ArrowRect().center());
             } else if (step.startsWith("<Wheel ")) {
                 WheelOverCombo(step.mid(7).chopped(1).toInt());
-            } else if (step.startsWith("<Entry ")) {
+            } else if (step == "<Press arrow>") {
+                QTest::mousePress(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(Combo(), Combo()->ArrowRect().center()));
+            } else if (step.startsWith("<Entry ") || step.startsWith("<Release on entry ")) {
                 auto* view = qobject_cast<QAbstractItemView*>(list);
                 QVERIFY(view);
-                const QModelIndex entry = view->model()->index(step.mid(7, 1).toInt(), 0);
+                const QModelIndex entry = view->model()->index(step.at(step.size() - 2).digitValue(), 0);
                 const QPoint at = view->viewport()->mapTo(list, view->visualRect(entry).center());
-                QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, at);
+                if (step.startsWith("<Entry ")) {
+                    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, at);
+                } else {
+                    QTest::mouseMove(list->windowHandle(), at);
+                    QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, at);
+                }
             } else {
                 const QKeySequence key = QKeySequence::fromString(step);
                 QCOMPARE(key.count(), 1);

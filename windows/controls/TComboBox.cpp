@@ -51,10 +51,21 @@ public:
         setMouseTracking(true);  // the entry under the pointer is marked
         addItems(entries);
         connect(this, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) { setCurrentItem(item); });
-        connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Choose(row(item)); });
     }
 
 protected:
+    // A press outside closes the list, as it closes any popup; a scroll area would ignore it.
+    // (Presses inside reach the view through its viewport, not here.)
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress &&
+            !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            close();
+            return true;
+        }
+        return QListWidget::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -66,6 +77,20 @@ protected:
             return;
         }
         QListWidget::keyPressEvent(event);
+    }
+
+    // A release on an entry chooses it, whether the press was there too (a click) or on the
+    // field's arrow, the pointer dragged down into the list.
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();  // the view's events come from its viewport
+        if (event->button() == Qt::LeftButton && viewport()->rect().contains(at)) {
+            if (QListWidgetItem* entry = itemAt(at)) {
+                Choose(row(entry));
+                return;
+            }
+        }
+        QListWidget::mouseReleaseEvent(event);
     }
 
     void hideEvent(QHideEvent* event) override
