@@ -399,6 +399,34 @@ private slots:
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
+    // Tab and Shift+Tab in the open list close it and move on from the field, as they do
+    // with the list closed.
+    void comboBoxListTabMovesOn_data()
+    {
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier);
+    }
+
+    void comboBoxListTabMovesOn()
+    {
+        QFETCH(int, modifiers);
+        Click(Named("Label5"));
+        SelectComboText();
+        Key(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        const QWidget* expected = QApplication::focusWidget();
+        QVERIFY(expected != Combo());
+        SelectComboText();
+
+        Key(Qt::Key_F4);
+        QWidget* list = QApplication::activePopupWidget();
+        QVERIFY(list);
+        QTest::keyClick(list->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QCOMPARE(Combo()->text(), QString("true"));
+    }
+
     // Scrolling past the combo box, the focus elsewhere, leaves its text alone.
     void comboBoxIgnoresTheWheelWithoutTheFocus()
     {

@@ -1,6 +1,7 @@
 #include "TComboBox.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -34,7 +35,8 @@ bool TogglesList(const QKeyEvent& key)
 }
 
 // The drop-down list, a popup window of the entries. Return, Enter or a click chooses the
-// marked entry; Escape, F4, Alt+Up and Alt+Down close it with the text as it was.
+// marked entry; Escape, F4, Alt+Up, Alt+Down and a press outside close it with the text as
+// it was, and Tab closes it on the way to the next control.
 class DropDownList final : public QListWidget {
 public:
     DropDownList(const QStringList& entries, std::function<void(int)> choose, QWidget* field)
@@ -91,6 +93,16 @@ protected:
             }
         }
         QListWidget::mouseReleaseEvent(event);
+    }
+
+    // Tab and Shift+Tab leave the list and go on from the field, as from a closed list.
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* field = parentWidget();
+        close();
+        QKeyEvent tab(QEvent::KeyPress, next ? Qt::Key_Tab : Qt::Key_Backtab, next ? Qt::NoModifier : Qt::ShiftModifier);
+        QCoreApplication::sendEvent(field, &tab);
+        return true;
     }
 
     void hideEvent(QHideEvent* event) override
