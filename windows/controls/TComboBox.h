@@ -9,8 +9,8 @@ class QListWidget;
 // its right edge. Typing completes inline from the list, ignoring case while the typed
 // characters keep theirs. The arrow, Alt+Down, Alt+Up or F4 opens the list under the field,
 // and the entry chosen there becomes the text; Up and Down, and the mouse wheel while the
-// field has the focus, step through the entries in the field itself. Neither leaving the field nor pressing Enter turns the text into a list
-// entry or the list entry into the text. The list's window is built when it first opens.
+// field has the focus, step through the entries in the field itself. Leaving the field or
+// pressing Enter never changes the text. The list's window is built when it first opens.
 class TComboBox : public QLineEdit {
     Q_OBJECT
 public:
