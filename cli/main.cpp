@@ -2,21 +2,20 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "Failure.h"
 #include "Fields.h"
+#include "Output.h"
 #include "SourceLines.h"
-#include "TextFile.h"
 #include "Unit3.h"
 
 namespace {
 
 using namespace quorvex;
+using cli::StandardOutput;
 
 // A usage error found after parsing: reported like CLI11's own, before anything is written.
 struct UsageError {
@@ -49,13 +48,13 @@ const Feature* ReaderOf(Field field)
     return nullptr;
 }
 
-void List()
+void List(std::ostream& out)
 {
     for (const Feature& feature : Catalogue())
-        std::cout << feature.key << '\t' << feature.name << '\n';
+        out << feature.key << '\t' << feature.name << '\n';
 }
 
-void PrintFields(const std::string& featureKey)
+void PrintFields(std::ostream& out, const std::string& featureKey)
 {
     std::vector<Field> fields;
     if (featureKey.empty()) {
@@ -67,7 +66,7 @@ void PrintFields(const std::string& featureKey)
     }
     for (Field field : fields) {
         const FieldInfo& info = Info(field);
-        std::cout << info.name << '\t' << info.alias << '\t' << ReaderOf(field)->key << '\t'
+        out << info.name << '\t' << info.alias << '\t' << ReaderOf(field)->key << '\t'
                   << KindName(info.kind) << '\t' << info.initial << '\t' << info.role << '\n';
     }
 }
@@ -93,17 +92,6 @@ void Assign(FieldSet& values, const Feature& feature, const std::string& setting
                      "\"; 'quorvex-cli fields " + std::string(feature.key) + "' shows its fields"};
 }
 
-// The path as the user will recognise it in a message: made absolute where that is possible
-// (not for an empty name, nor when the current folder is gone).
-std::string FullPath(const std::string& path)
-{
-    if (path.empty())
-        return path;
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
-}
-
 bool IsCommand(CLI::App& app, std::string_view name)
 {
     for (const CLI::App* command : app.get_subcommands({}))
@@ -112,8 +100,9 @@ bool IsCommand(CLI::App& app, std::string_view name)
     return false;
 }
 
-// output is null for standard output; an empty file name is a file that cannot be created.
-void Generate(const std::string& featureKey, const std::vector<std::string>& settings, const std::string* output)
+// An empty file name is a file that cannot be created.
+void Generate(const std::string& featureKey, const std::vector<std::string>& settings, const std::string& output,
+              StandardOutput& out)
 {
     const Feature& feature = FeatureOrThrow(featureKey);
     FieldSet values;
@@ -122,25 +111,45 @@ void Generate(const std::string& featureKey, const std::vector<std::string>& set
 
     LineBuffer lines;
     feature.write(values, lines);
-    if (!output)
-        std::fwrite(lines.Text().data(), 1, lines.Text().size(), stdout);
-    else
-        WriteTextFile(FullPath(*output), lines.Text());
+    cli::WriteOutput(output, lines.Text(), out);
 }
 
-// Standard output as it ends: the stream keeps the error of any write that failed (a large
-// block is written at once and leaves nothing for the flush to find), so one check here covers
-// every command, --help and --version too. A reader that went away counts like a full disk.
-bool OutputComplete()
+// Splits the arguments at the first "--": what follows it is never an option. CLI11 alone
+// would hand it back to the command line above a command whose arguments are all given, which
+// then acts on options there ("-- --version").
+std::vector<std::string> ArgumentsAfterMark(int& argc, char** argv)
 {
-    std::cout.flush();
-    const bool flushed = std::fflush(stdout) == 0;
-    return flushed && !std::ferror(stdout) && std::cout.good();
+    for (int at = 1; at < argc; ++at) {
+        if (std::string_view(argv[at]) == "--") {
+            std::vector<std::string> after(argv + at + 1, argv + argc);
+            argc = at;
+            return after;
+        }
+    }
+    return {};
 }
 
-// The command line's work; main then checks that all it wrote reached standard output.
-int Run(int argc, char** argv)
+// Gives the arguments after "--" to the command's FEATURE when it has none yet; any other is
+// one too many, reported as CLI11 reports extra arguments.
+void TakeArgumentsAfterMark(std::vector<std::string> after, CLI::App* command, CLI::Option* featureOption,
+                            std::string& feature)
 {
+    if (!after.empty() && featureOption && featureOption->count() == 0) {
+        feature = after.front();
+        featureOption->add_result(feature);
+        after.erase(after.begin());
+    }
+    if (!after.empty()) {
+        std::reverse(after.begin(), after.end());  // CLI11 lists them in the order it keeps them
+        throw CLI::ExtrasError(command ? command->get_name() : "", after);
+    }
+}
+
+// The command line's work, its standard output collected in out.
+int Run(int argc, char** argv, StandardOutput& out)
+{
+    const std::vector<std::string> afterMark = ArgumentsAfterMark(argc, argv);
+
     CLI::App app{"Quorvex: ready-to-paste HTML and JavaScript snippets for your own web pages.", "quorvex-cli"};
     app.set_version_flag("--version", "quorvex-cli (Quorvex) " QUORVEX_VERSION);
     app.require_subcommand(1);
@@ -150,19 +159,19 @@ int Run(int argc, char** argv)
     std::string fieldsFeature;
     CLI::App* fields = app.add_subcommand(
         "fields", "List the input fields (all, or those FEATURE reads): name, alias, feature, kind, initial value, role");
-    fields->add_option("FEATURE", fieldsFeature, "A feature key from 'list'");
+    CLI::Option* fieldsFeatureOption = fields->add_option("FEATURE", fieldsFeature, "A feature key from 'list'");
 
     std::string feature;
     std::vector<std::string> settings;
-    std::string output;
+    std::string output = "-";
     CLI::App* generate = app.add_subcommand("generate", "Write a feature's snippet, lines ending in CR LF");
-    generate->add_option("FEATURE", feature, "A feature key from 'list'")->required();
+    // Required, though checked here: the feature may follow "--".
+    CLI::Option* featureOption = generate->add_option("FEATURE", feature, "A feature key from 'list' (required)");
     generate->add_option("--set", settings, "Give a field a value; FIELD is its name (Edit12) or alias (url)")
         ->type_name("FIELD=VALUE")
         ->allow_extra_args(false);
-    CLI::Option* outputOption =
-        generate->add_option("-o,--output", output, "Write the snippet to FILE instead of standard output")
-            ->type_name("FILE");
+    generate->add_option("-o,--output", output, "Write the snippet to FILE instead of standard output ('-')")
+        ->type_name("FILE");
 
     try {
         // Anything in the command's place that is not a command, rather than CLI11's
@@ -170,12 +179,20 @@ int Run(int argc, char** argv)
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
             throw UsageError{"unknown command \"" + std::string(argv[1]) + "\"; run with --help for the commands"};
         app.parse(argc, argv);
+        if (*generate)
+            TakeArgumentsAfterMark(afterMark, generate, featureOption, feature);
+        else if (*fields)
+            TakeArgumentsAfterMark(afterMark, fields, fieldsFeatureOption, fieldsFeature);
+        else
+            TakeArgumentsAfterMark(afterMark, list, nullptr, feature);
+        if (*generate && featureOption->count() == 0)
+            throw CLI::RequiredError(featureOption->get_name());
     } catch (const CLI::ParseError& e) {
         // Usage errors all exit with 2 and carry the program's name, as its own do; --help
         // and --version exit with 0.
         if (e.get_exit_code() != 0)
             std::cerr << "quorvex-cli: ";
-        return app.exit(e) == 0 ? 0 : 2;
+        return app.exit(e, out.Stream(), std::cerr) == 0 ? 0 : 2;
     } catch (const UsageError& e) {
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
@@ -183,16 +200,16 @@ int Run(int argc, char** argv)
 
     try {
         if (*list)
-            List();
+            List(out.Stream());
         else if (*fields)
-            PrintFields(fieldsFeature);
+            PrintFields(out.Stream(), fieldsFeature);
         else if (*generate)
-            Generate(feature, settings, outputOption->count() ? &output : nullptr);
+            Generate(feature, settings, output, out);
     } catch (const UsageError& e) {
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
     } catch (const Failure& e) {
-        std::cerr << "quorvex-cli: " << ShownText(e.what()) << '\n';
+        std::cerr << "quorvex-cli: " << cli::FailureText(e) << '\n';
         return 1;
     }
     return 0;
@@ -202,9 +219,12 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const int status = Run(argc, argv);
-    if (!OutputComplete()) {
-        std::cerr << "quorvex-cli: " << ShownText("Stream write error") << '\n';
+    cli::RemoveUnfinishedFilesOnSignals();
+    StandardOutput out;
+    const int status = Run(argc, argv, out);
+    // A reader that went away counts like a full disk.
+    if (int error = 0; !out.Flush(error)) {
+        std::cerr << "quorvex-cli: " << cli::StandardOutputFailureText(error) << '\n';
         return 1;
     }
     return status;

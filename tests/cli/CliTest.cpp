@@ -368,9 +368,9 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
     }
 }
 
-// Whatever a command writes to standard output, a failed write ends in exit status 1 and the
-// message, never in 0: a full disk, or a reader that has gone (before the first byte, or after
-// taking a little of an output larger than the pipe holds).
+// Whatever a command writes to standard output, a failed write ends in exit status 1 and a
+// message with the cause, never in 0: a full disk, or a reader that has gone (before the first
+// byte, or after taking a little of an output larger than the pipe holds).
 TEST_F(Cli, EveryFailedWriteToStdoutExitsOne)
 {
     const std::string large = "url=" + std::string(100000, 'w');
@@ -381,22 +381,24 @@ TEST_F(Cli, EveryFailedWriteToStdoutExitsOne)
     struct Sink {
         const char* name;
         RunSetup setup;
+        const char* err;
     };
     const Sink sinks[] = {
-        {"full disk", {.stdoutPath = "/dev/full"}},
-        {"reader gone", {.pipeWithoutReader = true}},
+        {"full disk", {.stdoutPath = "/dev/full"},
+         "quorvex-cli: Cannot write to standard output. No space left on device.\n"},
+        {"reader gone", {.pipeWithoutReader = true}, "quorvex-cli: Cannot write to standard output. Broken pipe.\n"},
     };
     for (const Sink& sink : sinks) {
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(std::string(sink.name) + ": " + Shown(args));
             const Result result = Run(args, sink.setup);
             EXPECT_EQ(result.status, 1);
-            EXPECT_EQ(result.err, "quorvex-cli: Stream write error.\n");
+            EXPECT_EQ(result.err, sink.err);
         }
     }
     const Result early = Run({"generate", "popup-page", "--set", large}, {.readerTakes = 100});
     EXPECT_EQ(early.status, 1);
-    EXPECT_EQ(early.err, "quorvex-cli: Stream write error.\n");
+    EXPECT_EQ(early.err, "quorvex-cli: Cannot write to standard output. Broken pipe.\n");
 }
 
 struct DeviceState {
@@ -425,7 +427,7 @@ TEST_F(Cli, OutputToADeviceIsWrittenInPlace)
         std::string err;
     };
     const Case cases[] = {
-        {"/dev/full", 1, "quorvex-cli: Stream write error.\n"},
+        {"/dev/full", 1, "quorvex-cli: Cannot write file \"/dev/full\". No space left on device.\n"},
         {"/dev/null", 0, ""},
     };
     for (const Case& c : cases) {
@@ -463,7 +465,7 @@ TEST_F(Cli, AFailedOutputLeavesTheOldFile)
     };
     const Case cases[] = {
         // The file-size limit makes the write fail half-way for real, as a full disk does.
-        {"disk full half-way", 4096, false, fs::perms(0640), "quorvex-cli: Stream write error.\n"},
+        {"disk full half-way", 4096, false, fs::perms(0640), "quorvex-cli: Cannot write file \"PATH\". File too large.\n"},
         {"read-only file", RLIM_INFINITY, true, fs::perms(0444),
          "quorvex-cli: Cannot create file \"PATH\". Permission denied.\n"},
     };
