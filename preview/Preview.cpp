@@ -1,7 +1,5 @@
 #include "Preview.h"
 
-#include "TextFile.h"
-
 namespace quorvex {
 
 BrowserOpener StartBrowser = &OpenInBrowser;
@@ -9,8 +7,7 @@ BrowserOpener StartBrowser = &OpenInBrowser;
 void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
 {
     writer(fields, lines);
-    const std::string path = PreviewPath();
-    WriteTextFile(path, lines.TextForm(), Links::Replace);
+    const std::string path = WritePreviewFile(lines.TextForm());
     lines.Clear();
     StartBrowser(path, owner);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "Fields.h"
 #include "SourceLines.h"
@@ -18,12 +19,19 @@ using OwnerWindow = std::uintptr_t;
 std::string ProgramFolder();
 
 // Where the preview file goes, in the system's own path notation. "preview.html" beside the
-// program when it runs from a folder the user can write (a copy in a folder of one's own);
-// an installed program (in the install prefix's bin folder, whoever runs it) or one in a
-// folder the user cannot write uses "quorvex/preview.html" in the user's cache folder
-// ($XDG_CACHE_HOME when absolute, else ~/.cache), creating that folder for the user alone.
-// Throws Failure when neither can be told or made.
+// program when it runs from a folder of the user's own that no one else may write (a copy in a
+// folder of one's own); an installed program (in the install prefix's bin folder, whoever runs
+// it) or one in any other folder (one the user cannot write, or a shared one) uses
+// "quorvex/preview.html" in the user's cache folder ($XDG_CACHE_HOME when absolute, else
+// ~/.cache), creating that folder for the user alone. Throws Failure when neither can be told
+// or made, or when the cache folder is not the user's own, can be written by others or is a
+// link: another user could then replace the page the browser opens or read it.
 std::string PreviewPath();
+
+// Writes bytes as the preview file where PreviewPath says, replacing it whole and never
+// through a link of that name, and gives back its path. On POSIX systems the folder is checked
+// as it is opened and the file written relative to it, so it cannot be swapped in between.
+std::string WritePreviewFile(std::string_view bytes);
 
 // Opens the file in a new browser window without waiting for it or looking at the result.
 // One body per platform: Internet Explorer through the shell on Windows, the desktop's

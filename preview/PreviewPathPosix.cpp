@@ -1,5 +1,6 @@
 // Where the preview goes on Linux and other POSIX systems: beside the program when that is
-// a folder of the user's own, else in the user's cache folder.
+// a folder of the user's own, else in the user's cache folder. The folder is checked as it is
+// opened and the file written relative to it, so that it cannot be swapped in between.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,9 +10,11 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "Failure.h"
 #include "Preview.h"
+#include "TextFile.h"
 
 namespace quorvex {
 
@@ -86,6 +89,118 @@ void MakeFolder(const std::string& folder, const std::string& shown)
         throw CannotCreate(shown, ENOTDIR);
 }
 
+// An open folder, closed with the object.
+class OpenFolder {
+public:
+    explicit OpenFolder(int fd = -1) : fd_(fd) {}
+    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenFolder& operator=(OpenFolder&& other) noexcept
+    {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~OpenFolder()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// What a folder is to the preview: the one it is written in, or the one that holds that
+// folder's name.
+enum class Role { Holder, Parent };
+
+// Why another user could replace the page the browser opens, or read it, through the open
+// folder; empty when no one can. The folder the page is written in must be the user's own and
+// writable by them alone; the one above it may also be the system's, or shared with the
+// sticky bit, under which only an entry's owner may rename or remove it.
+std::string Exposure(int fd, Role role)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return SystemReason(errno);
+    const bool own = info.st_uid == ::geteuid() || (role == Role::Parent && info.st_uid == 0);
+    if (!own)
+        return "belongs to another user";
+    const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (shared && !(role == Role::Parent && (info.st_mode & S_ISVTX) != 0))
+        return "can be written by other users";
+    return {};
+}
+
+// The folder called name in parent, opened as it is, never through a link; the error number
+// is left in errno when it cannot be opened.
+int OpenNoLink(int parent, const std::string& name)
+{
+    return ::openat(parent, name.empty() ? "." : name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// The folder the preview goes in, opened and checked, with the preview's path in it; or no
+// folder and the reason, when it is unfit.
+struct PreviewFolder {
+    OpenFolder folder;
+    std::string path;
+    std::string problem;
+};
+
+std::string ProblemWith(const std::string& folder, const std::string& what)
+{
+    return "The folder \"" + folder + "\" " + what;
+}
+
+PreviewFolder Checked(const std::string& folder)
+{
+    PreviewFolder result{OpenFolder(), Joined(folder, kPreviewName), {}};
+    const std::size_t slash = folder.rfind('/');
+    const std::string above = slash == 0 ? "/" : folder.substr(0, slash);
+    const std::string name = folder.substr(slash + 1);
+    const OpenFolder parent(::open(above.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.Fd() < 0) {
+        result.problem = SystemReason(errno);
+        return result;
+    }
+    if (const std::string exposure = Exposure(parent.Fd(), Role::Parent); !exposure.empty()) {
+        result.problem = ProblemWith(above, exposure);
+        return result;
+    }
+    OpenFolder opened(OpenNoLink(parent.Fd(), name));
+    if (opened.Fd() < 0) {
+        struct stat info {};
+        const bool link = ::fstatat(parent.Fd(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+        result.problem = link ? ProblemWith(folder, "is a symbolic link") : SystemReason(errno);
+        return result;
+    }
+    if (const std::string exposure = Exposure(opened.Fd(), Role::Holder); !exposure.empty()) {
+        result.problem = ProblemWith(folder, exposure);
+        return result;
+    }
+    result.folder = std::move(opened);
+    return result;
+}
+
+// The preview's folder: beside the program in a folder of the user's own that only they may
+// write, else the cache folder, made for the user alone where it is missing. A cache folder
+// that another user could reach into is refused with the reason.
+PreviewFolder OpenPreviewFolder()
+{
+    const std::string program = ProgramFolder();
+    if (!IsInstallFolder(program) && ::faccessat(AT_FDCWD, program.c_str(), W_OK | X_OK, AT_EACCESS) == 0) {
+        if (PreviewFolder beside = Checked(program); beside.folder.Fd() >= 0)
+            return beside;
+    }
+    const std::string cache = CacheFolder();
+    const std::string path = Joined(cache, kPreviewName);
+    MakeFolder(cache, path);
+    PreviewFolder checked = Checked(cache);
+    if (checked.folder.Fd() < 0)
+        throw Failure("Cannot create file \"" + path + "\". " + checked.problem);
+    return checked;
+}
+
 }  // namespace
 
 std::string ProgramFolder()
@@ -107,12 +222,14 @@ std::string ProgramFolder()
 
 std::string PreviewPath()
 {
-    const std::string folder = ProgramFolder();
-    if (!IsInstallFolder(folder) && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
-        return Joined(folder, kPreviewName);
-    const std::string cache = CacheFolder();
-    MakeFolder(cache, Joined(cache, kPreviewName));
-    return Joined(cache, kPreviewName);
+    return OpenPreviewFolder().path;
+}
+
+std::string WritePreviewFile(std::string_view bytes)
+{
+    const PreviewFolder place = OpenPreviewFolder();
+    WriteTextFileIn(place.folder.Fd(), kPreviewName, place.path, bytes, Links::Replace);
+    return place.path;
 }
 
 

@@ -1,0 +1,14 @@
+// Writing the preview file on Windows: by its path, beside the program.
+#include "Preview.h"
+#include "TextFile.h"
+
+namespace quorvex {
+
+std::string WritePreviewFile(std::string_view bytes)
+{
+    const std::string path = PreviewPath();
+    WriteTextFile(path, bytes, Links::Replace);
+    return path;
+}
+
+}  // namespace quorvex
