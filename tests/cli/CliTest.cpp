@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,7 @@ struct RunSetup {
     int readerTakes = -1;  // >= 0: a pipe whose reader closes after that many bytes
     bool unprivileged = false;  // run as nobody when we are root
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    std::string shell{};  // a script for /bin/sh instead of the program, with $Q the program
 };
 
 
@@ -111,6 +115,10 @@ protected:
                 _exit(127);
             if (piped && !setup.pipeWithoutReader)
                 close(pipeEnds[0]);
+            if (!setup.shell.empty()) {
+                setenv("Q", QUORVEX_CLI, 1);
+                execl("/bin/sh", "sh", "-c", setup.shell.c_str(), static_cast<char*>(nullptr));
+            }
             execv(QUORVEX_CLI, argv.data());
             _exit(127);
         }
@@ -141,6 +149,67 @@ protected:
     }
 
     fs::path Work() const { return dir_ / "work"; }
+
+    // A write of -o to a file in the work folder, the program stopped while its temporary file
+    // exists; caught is false when every try ended before that could be seen.
+    struct HeldWrite {
+        pid_t pid = -1;
+        bool caught = false;
+        mode_t temporaryMode = 0;
+        // Sends the signal to the stopped program, lets it go on and gives back how it ended.
+        int Stop(int signal) const
+        {
+            int status = 0;
+            if (kill(pid, signal) != 0 || kill(pid, SIGCONT) != 0 || waitpid(pid, &status, 0) != pid)
+                return -1;
+            return status;
+        }
+    };
+    HeldWrite HoldWrite(const fs::path& file) const
+    {
+        const std::string old = Read(file);
+        const auto mode = fs::status(file).permissions();
+        const std::string large(120000, 'w');
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            const int watch = inotify_init1(IN_CLOEXEC);
+            if (watch < 0 || inotify_add_watch(watch, Work().c_str(), IN_CREATE) < 0)
+                return {};
+            const pid_t child = fork();
+            if (child == 0) {
+                for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+                    std::signal(signal, SIG_DFL);
+                const int null = open("/dev/null", O_RDWR);
+                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0)
+                    _exit(127);
+                const std::string set = "url=" + large, name = file.filename().string();
+                execl(QUORVEX_CLI, QUORVEX_CLI, "generate", "popup-page", "--set", set.c_str(), "--set",
+                      ("width=" + large).c_str(), "--set", ("height=" + large).c_str(), "-o", name.c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            HeldWrite held{child};
+            alignas(inotify_event) char buffer[4096];
+            pollfd ready{watch, POLLIN, 0};
+            if (poll(&ready, 1, 10000) == 1 && read(watch, buffer, sizeof buffer) > 0) {
+                kill(child, SIGSTOP);
+                int status = 0;
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer);
+                struct stat info {};
+                if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status) && event->len > 0 &&
+                    stat((Work() / event->name).c_str(), &info) == 0) {
+                    held.caught = true;
+                    held.temporaryMode = info.st_mode;
+                }
+            }
+            close(watch);
+            if (held.caught)
+                return held;
+            held.Stop(SIGCONT);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << old;
+            fs::permissions(file, mode);
+        }
+        return {};
+    }
 
     fs::path dir_;
 };
@@ -305,6 +374,7 @@ TEST_F(Cli, OutputWritesTheSameBytesToTheFileAndNothingToStdout)
         {{"generate", "popup-page", "-o", "relative.html", "--set", "url=a b"}, Work() / "relative.html"},
         {{"generate", "popup-page", "--output", absolute, "--set", "url=a b"}, absolute},
         {{"generate", "popup-page", "--output=sub/old.html", "--set", "url=a b"}, Work() / "sub" / "old.html"},
+        {{"generate", "--set", "url=a b", "-o", "-dashed.html", "--", "popup-page"}, Work() / "-dashed.html"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.args));
@@ -351,6 +421,11 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
         {"a folder", {"generate", "metasearch", "-o", Work().string()},
          "Cannot create file \"" + Work().string() + "\". Is a directory."},
         {"empty file name", {"generate", "metasearch", "-o", ""}, "Cannot create file \"\". No such file or directory."},
+        {"an option after --", {"generate", "popup-page", "-o", target, "--", "--version"},
+         "The following argument was not expected: --version"},
+        {"the feature twice, once after --", {"generate", "popup-page", "-o", target, "--", "popup-page"},
+         "The following argument was not expected: popup-page"},
+        {"an option as the feature after --", {"generate", "-o", target, "--", "--help"}, "unknown feature \"--help\"; 'quorvex-cli list' shows the features"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
@@ -361,7 +436,7 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
         EXPECT_NE(result.err, "");
         EXPECT_FALSE(fs::exists(target));
         if (!c.message.empty()) {
-            const std::size_t at = result.err.find(c.message + "\n");
+            const std::size_t at = result.err.find(c.message + (c.message.starts_with("The") ? "" : "\n"));
             EXPECT_NE(at, std::string::npos) << result.err;
             EXPECT_TRUE(at == 0 || result.err[at - 1] == ' ') << result.err;
         }
@@ -561,6 +636,59 @@ TEST_F(Cli, UsageErrorsStartWithTheProgramsName)
         EXPECT_TRUE(result.err.starts_with("quorvex-cli: ")) << result.err;
         const std::string first = result.err.substr(0, result.err.find('\n'));
         EXPECT_NE(first.find(c.message), std::string::npos) << result.err;
+    }
+}
+
+// Output that goes where the shell sent it: the kernel's names for an open stream and "-" are
+// written into that stream, so its redirection decides, appending included.
+TEST_F(Cli, OutputToAStreamGoesWhereTheShellSentIt)
+{
+    const std::string snippet = CoreText("break-frames");
+    struct Case {
+        const char* script;  // run by /bin/sh in the work folder, $Q being the program
+        std::string expected;  // what the file f holds afterwards
+    };
+    const Case cases[] = {
+        {"printf 'line 1\\n' >f; \"$Q\" generate break-frames -o /dev/stdout >>f", "line 1\n" + snippet},
+        {"{ echo header; \"$Q\" generate break-frames -o /dev/stdout; echo footer; } >f",
+         "header\n" + snippet + "footer\n"},
+        {"{ echo header; \"$Q\" generate break-frames -o -; echo footer; } >f", "header\n" + snippet + "footer\n"},
+        {"echo old >f; \"$Q\" generate break-frames -o - >>f", "old\n" + snippet},
+        {"echo old >f; \"$Q\" generate break-frames -o /dev/fd/3 3>>f", "old\n" + snippet},
+        {"echo old >f; \"$Q\" generate break-frames -o /proc/self/fd/1 | cat >>f", "old\n" + snippet},
+        {"ln -s /dev/stdout out; echo old >f; \"$Q\" generate break-frames -o out >>f; rm out", "old\n" + snippet},
+        {"mkfifo p; cat p >f & \"$Q\" generate break-frames -o p; wait; rm p", snippet},
+        // A stream whose file has been removed gets the text; no file of another name is made.
+        {"exec 3>g; rm g; \"$Q\" generate break-frames -o /dev/fd/3 && cat /proc/self/fd/3 >f", snippet},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Result result = Run({}, {.shell = c.script});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        ExpectSameBytes(c.expected, Read(Work() / "f"));
+        EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"f"});
+        fs::remove(Work() / "f");
+    }
+}
+
+// The temporary file holds the new content for the user alone until it has the old file's mode;
+// SIGINT, SIGTERM or SIGHUP while it is written leave the old file and nothing else.
+TEST_F(Cli, ASignalDuringTheWriteLeavesTheOldFileAndNoTemporaryFile)
+{
+    const std::string old = "token=SECRET\n";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const fs::path page = Work() / "page.html";
+        std::ofstream(page, std::ios::binary) << old;
+        fs::permissions(page, fs::perms(0640));
+        const HeldWrite held = HoldWrite(page);
+        ASSERT_TRUE(held.caught) << "the write was never caught before its rename";
+        EXPECT_EQ(held.temporaryMode & 07777, mode_t(0600));
+        EXPECT_TRUE(WIFSIGNALED(held.Stop(signal)));
+        EXPECT_EQ(Read(page), old);
+        EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
+        EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"page.html"}) << "a temporary file was left";
     }
 }
 
