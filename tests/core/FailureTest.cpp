@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -326,6 +327,78 @@ TEST_F(WriteTextFileTest, ALoopOfLinksCannotBeCreated)
     const std::string path = PathOf("loop");
     fs::create_symlink("loop", path);
     ExpectFailure(path, "Cannot create file \"" + path + "\". Too many levels of symbolic links");
+}
+
+// A replaced file keeps its group. Root keeps owner and group; a user who may not give the new
+// file that group (not one of its members) is refused, and the old file stays as it was rather
+// than pass its group's permissions on to the user's own group.
+TEST_F(WriteTextFileTest, TheGroupIsKeptOrTheOldFileStays)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the old file a group of another user's";
+    const std::optional<Account> account = Unprivileged();
+    if (!account)
+        GTEST_SKIP() << "no unprivileged user to run as";
+    struct Case {
+        const char* name;
+        bool unprivileged;
+        std::string result;  // PATH for the file's path
+    };
+    const Case cases[] = {
+        {"root", false, "written"},
+        {"a user not in the group", true, "failure: Cannot create file \"PATH\". Operation not permitted"},
+    };
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf("shared.html");
+        WriteTextFile(path, "old");
+        // Another user's group, writable by all: only the group can stop the write.
+        ASSERT_EQ(chown(path.c_str(), 0, account->gid == 0 ? 1 : account->gid + 1), 0);
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+        const std::optional<std::string> result = InChild({.unprivileged = c.unprivileged}, [&] {
+            WriteTextFile(path, "new");
+            return std::string("written");
+        });
+        std::string expected = c.result;
+        if (const std::size_t at = expected.find("PATH"); at != std::string::npos)
+            expected.replace(at, 4, path);
+        EXPECT_EQ(result, expected);
+        struct stat after {};
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(Read(path), c.unprivileged ? "old" : "new");
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode & 07777, mode_t(0666));
+        EXPECT_EQ(NamesIn(dir_), std::set<std::string>{"shared.html"});
+        fs::remove(path);
+    }
+}
+
+// As long a path and as long a name as the system allows: the temporary file's name, longer
+// than the file's, is never joined to the folder's path.
+TEST_F(WriteTextFileTest, PathsAtTheLengthLimitsWork)
+{
+    fs::path folder = dir_;
+    while (folder.string().size() + 250 < PATH_MAX)
+        folder /= std::string(199, 'd');
+    // Then one more folder, so that "/x" after it ends the path at the limit.
+    const std::string filler(PATH_MAX - 4 - folder.string().size(), 'e');
+    folder /= filler;
+    fs::create_directories(folder);
+    const std::string longest = (folder / "x").string();
+    ASSERT_EQ(longest.size(), std::size_t(PATH_MAX - 1));
+    const std::string longName = PathOf(std::string(NAME_MAX, 'n'));
+    for (const std::string& path : {longest, longName}) {
+        SCOPED_TRACE(path.size());
+        WriteTextFile(path, "old");
+        WriteTextFile(path, "new");
+        EXPECT_EQ(Read(path), "new");
+    }
+    EXPECT_EQ(NamesIn(folder), std::set<std::string>{"x"});
 }
 
 TEST(ShownText, AddsAFullStopAfterCharactersAboveIt)
