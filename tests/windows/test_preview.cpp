@@ -1,4 +1,5 @@
-// Preview: the snippet written beside the executable or in the user's cache folder, the lines
+// Preview: the snippet written beside the executable or in the user's cache folder (never in a
+// folder another user could reach into: such a cache folder is refused with the reason), the lines
 // emptied, one browser request; never through a link; on a file that cannot be written, the
 // failure, the old file and the snippet kept and no browser.
 #include <fcntl.h>
@@ -53,10 +54,12 @@ std::string ReadAll(const fs::path& path)
 }
 
 // Where a copy of the program runs from, as whom, and where its preview must land.
-enum class Place { OwnFolder, Unwritable, Installed };
+enum class Place { OwnFolder, Unwritable, Shared, Installed };
 enum class User { Runner, Unprivileged };
 enum class Cache { Unset, Absolute, Relative, HomeIsAFile };
 enum class Expect { Beside, XdgCache, HomeCache, Failure };
+// What another user (or the user's own mistake) left where the preview goes.
+enum class Planted { Nothing, LinkNamedPreview, CacheOpenToAll, CacheOfAnotherUser, CacheLinkedToAnotherUsers };
 
 struct ProbeRun {
     int status = -1;
@@ -71,6 +74,7 @@ Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(User)
 Q_DECLARE_METATYPE(Cache)
 Q_DECLARE_METATYPE(Expect)
+Q_DECLARE_METATYPE(Planted)
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -217,27 +221,48 @@ void PreviewTest::previewGoesWhereTheUserMayWrite_data()
     QTest::addColumn<Place>("place");
     QTest::addColumn<User>("user");
     QTest::addColumn<Cache>("cache");
-    QTest::addColumn<bool>("plantedLink");  // a link named preview.html where the preview goes
+    QTest::addColumn<Planted>("planted");
     QTest::addColumn<Expect>("expect");
+    QTest::addColumn<QByteArray>("reason");  // of a failure; FOLDER stands for the cache folder
 
+    const QByteArray none;
     QTest::newRow("a copy in a folder of one's own") << QByteArray("my copy") << Place::OwnFolder << User::Runner
-                                                    << Cache::Absolute << false << Expect::Beside;
-    QTest::newRow("a folder named with the byte E9") << QByteArray("caf\xE9 pages") << Place::OwnFolder
-                                                     << User::Runner << Cache::Unset << false << Expect::Beside;
+                                                    << Cache::Absolute << Planted::Nothing << Expect::Beside << none;
+    QTest::newRow("a folder named with the byte E9") << QByteArray("caf\xE9 pages") << Place::OwnFolder << User::Runner
+                                                     << Cache::Unset << Planted::Nothing << Expect::Beside << none;
     QTest::newRow("a link named preview.html beside the program")
-        << QByteArray("linked") << Place::OwnFolder << User::Runner << Cache::Unset << true << Expect::Beside;
-    QTest::newRow("a folder the user cannot write") << QByteArray("shared") << Place::Unwritable
-                                                   << User::Unprivileged << Cache::Unset << false << Expect::HomeCache;
+        << QByteArray("linked") << Place::OwnFolder << User::Runner << Cache::Unset << Planted::LinkNamedPreview
+        << Expect::Beside << none;
+    QTest::newRow("a folder the user cannot write") << QByteArray("shared") << Place::Unwritable << User::Unprivileged
+                                                   << Cache::Unset << Planted::Nothing << Expect::HomeCache << none;
+    QTest::newRow("a copy in a sticky folder open to all") << QByteArray("tmp") << Place::Shared << User::Runner
+                                                          << Cache::Unset << Planted::Nothing << Expect::HomeCache
+                                                          << none;
+    QTest::newRow("another user's copy in a sticky folder open to all")
+        << QByteArray("tmp") << Place::Shared << User::Unprivileged << Cache::Unset << Planted::Nothing
+        << Expect::HomeCache << none;
     QTest::newRow("installed, XDG_CACHE_HOME set") << QByteArray() << Place::Installed << User::Runner
-                                                  << Cache::Absolute << false << Expect::XdgCache;
-    QTest::newRow("installed, relative XDG_CACHE_HOME ignored") << QByteArray() << Place::Installed << User::Runner
-                                                               << Cache::Relative << false << Expect::HomeCache;
+                                                  << Cache::Absolute << Planted::Nothing << Expect::XdgCache << none;
+    QTest::newRow("installed, relative XDG_CACHE_HOME ignored")
+        << QByteArray() << Place::Installed << User::Runner << Cache::Relative << Planted::Nothing
+        << Expect::HomeCache << none;
     QTest::newRow("installed, run by another user") << QByteArray() << Place::Installed << User::Unprivileged
-                                                   << Cache::Unset << false << Expect::HomeCache;
+                                                   << Cache::Unset << Planted::Nothing << Expect::HomeCache << none;
     QTest::newRow("installed, a link named preview.html in the cache")
-        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << true << Expect::XdgCache;
+        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::LinkNamedPreview
+        << Expect::XdgCache << none;
     QTest::newRow("installed, no cache folder possible") << QByteArray() << Place::Installed << User::Runner
-                                                        << Cache::HomeIsAFile << false << Expect::Failure;
+                                                        << Cache::HomeIsAFile << Planted::Nothing << Expect::Failure
+                                                        << QByteArray("Not a directory");
+    QTest::newRow("installed, a cache folder open to all")
+        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::CacheOpenToAll
+        << Expect::Failure << QByteArray("The folder \"FOLDER\" can be written by other users");
+    QTest::newRow("installed, a cache folder made by another user")
+        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::CacheOfAnotherUser
+        << Expect::Failure << QByteArray("The folder \"FOLDER\" belongs to another user");
+    QTest::newRow("installed, the cache folder a link to another user's")
+        << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::CacheLinkedToAnotherUsers
+        << Expect::Failure << QByteArray("The folder \"FOLDER\" is a symbolic link");
 }
 
 namespace {
@@ -280,12 +305,18 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
     QFETCH(Place, place);
     QFETCH(User, user);
     QFETCH(Cache, cache);
-    QFETCH(bool, plantedLink);
+    QFETCH(Planted, planted);
     QFETCH(Expect, expect);
+    QFETCH(QByteArray, reason);
 
     std::optional<quorvex::test::Account> account;
     if (user == User::Unprivileged && !(account = quorvex::test::Unprivileged()))
         QSKIP("no unprivileged user to run as");
+    // Another user's folder is planted by root for that user.
+    const std::optional<quorvex::test::Account> other = quorvex::test::Unprivileged();
+    const bool plantsForOther = planted == Planted::CacheOfAnotherUser || planted == Planted::CacheLinkedToAnotherUsers;
+    if (plantsForOther && (geteuid() != 0 || !other))
+        QSKIP("only root can plant a folder of another user's");
 
     std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
     QVERIFY(mkdtemp(pattern.data()));
@@ -317,6 +348,8 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
     fs::permissions(program, fs::perms(0755));
     if (place == Place::Unwritable)
         fs::permissions(programFolder, fs::perms(0555));
+    if (place == Place::Shared)
+        fs::permissions(programFolder, fs::perms(01777));
     const fs::path beside = programFolder / "preview.html";
     fs::remove(beside);
 
@@ -337,17 +370,38 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
     // A link named preview.html where the preview goes, pointing at the user's notes.
     const fs::path notes = scratch / "notes.txt";
     std::ofstream(notes) << "my notes\n";
-    if (plantedLink) {
+    const fs::path cacheFolder = scratch / "xdg cache" / "quorvex";
+    const fs::path theirs = scratch / "theirs";
+    if (planted == Planted::LinkNamedPreview) {
         fs::create_directories(expected.parent_path());
         fs::create_symlink(notes, expected);
+    } else if (planted == Planted::CacheOpenToAll || planted == Planted::CacheOfAnotherUser) {
+        fs::create_directories(cacheFolder);
+        fs::permissions(cacheFolder, fs::perms(0777));
+        if (planted == Planted::CacheOfAnotherUser)
+            QCOMPARE(chown(cacheFolder.c_str(), other->uid, other->gid), 0);
+    } else if (planted == Planted::CacheLinkedToAnotherUsers) {
+        fs::create_directories(theirs);
+        QCOMPARE(chown(theirs.c_str(), other->uid, other->gid), 0);
+        fs::create_directories(cacheFolder.parent_path());
+        fs::create_symlink(theirs, cacheFolder);
     }
 
     const ProbeRun run = RunProbe(program, scratch, account, homeVariable, cacheVariable);
     const std::string snippet = TextForm(quorvex::WritePopupPage, quorvex::FieldSet());
     if (expect == Expect::Failure) {
+        const fs::path refused =
+            cache == Cache::HomeIsAFile ? fs::path("/dev/null/.cache/quorvex") : cacheFolder;
+        std::string because = reason.toStdString();
+        if (const std::size_t at = because.find("FOLDER"); at != std::string::npos)
+            because.replace(at, 6, refused.string());
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, std::string("Cannot create file \"/dev/null/.cache/quorvex/preview.html\". Not a directory"));
+        QCOMPARE(run.err, "Cannot create file \"" + (refused / "preview.html").string() + "\". " + because);
         QCOMPARE(run.out, std::string());
+        // Nothing written, in the planted folder or behind the link.
+        QVERIFY(!fs::exists(fs::symlink_status(refused / "preview.html")));
+        if (fs::exists(theirs))
+            QVERIFY(fs::is_empty(theirs));
     } else {
         QCOMPARE(run.err, std::string());
         QCOMPARE(run.status, 0);
@@ -364,7 +418,7 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
         // Made for the user alone, and the file is theirs.
         struct stat info {};
         QCOMPARE(stat(expected.parent_path().c_str(), &info), 0);
-        QCOMPARE(info.st_mode & 07777, mode_t(plantedLink ? 0755 : 0700));
+        QCOMPARE(info.st_mode & 07777, mode_t(planted == Planted::LinkNamedPreview ? 0755 : 0700));
         QCOMPARE(stat(expected.c_str(), &info), 0);
         QCOMPARE(info.st_uid, account ? account->uid : geteuid());
     }
