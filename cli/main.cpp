@@ -67,7 +67,7 @@ void PrintFields(std::ostream& out, const std::string& featureKey)
     for (Field field : fields) {
         const FieldInfo& info = Info(field);
         out << info.name << '\t' << info.alias << '\t' << ReaderOf(field)->key << '\t'
-                  << KindName(info.kind) << '\t' << info.initial << '\t' << info.role << '\n';
+            << KindName(info.kind) << '\t' << info.initial << '\t' << info.role << '\n';
     }
 }
 
