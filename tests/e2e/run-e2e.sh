@@ -215,6 +215,11 @@ scenario_start_and_close() {
     fail "the generator window appeared after $generator_at ms, not about two seconds"
   ((splash_at < generator_at)) || fail "the splash did not come first"
   [ "$(xdotool getwindowname "$generator")" = Quorvex ] || fail "the generator window's caption is not Quorvex"
+  # Task bars match the window to its launcher by the class the desktop entry names.
+  local class wm_class
+  class=$(sed -n 's/^StartupWMClass=//p' "$here/../../dist/linux/org.example.Quorvex.desktop")
+  wm_class=$(xprop -id "$generator" WM_CLASS)
+  [[ $wm_class == *", \"$class\"" ]] || fail "the X11 class is not $class of the desktop entry: $wm_class"
   extents=$(xprop -id "$generator" _NET_FRAME_EXTENTS)
   [[ $extents != *"= 0, 0, 0, 0" ]] || fail "the generator window has no caption bar"
 
