@@ -5,7 +5,7 @@
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
-# composed-keys, long-paste, save-dialog, preview.
+# composed-keys, long-paste, save-dialog, preview, preview-failure.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -90,9 +90,9 @@ start_program() {
   # Started from another folder: the preview file must still land beside the executable.
   (
     cd "$work/elsewhere"
-    export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
     export XDG_RUNTIME_DIR="$work/runtime" E2E_LAUNCHES="$work/launches"
-    exec setsid "$program"
+    exec setsid env PATH="${program_path:-$work/bin:$PATH}" "$program"
   ) >"$work/quorvex.log" 2>&1 &
   pid=$!
 }
@@ -433,7 +433,76 @@ scenario_preview() {
   ((launches == 1)) || fail "the browser was started $launches times"
 }
 
+# Preview where the browser does not open: the error box (caption "Quorvex") names the file;
+# a launcher that waits for its browser blocks nothing and outlives the program.
+scenario_preview_failure() {
+  local launcher expected
+  for launcher in missing no-browser waiting; do
+    case $launcher in
+    missing)
+      program_path=$work/no-launcher
+      mkdir -p "$program_path"
+      expected="xdg-open was not found; it comes with the package xdg-utils"
+      ;;
+    no-browser)
+      program_path=$work/failing
+      mkdir -p "$program_path"
+      printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$program_path/xdg-open"
+      chmod +x "$program_path/xdg-open"
+      expected="xdg-open found no program that opens web pages; install a web browser (status 3)"
+      ;;
+    waiting)
+      program_path=$work/waiting
+      mkdir -p "$program_path"
+      printf '#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ >"$E2E_LAUNCHES/waiting.tmp"\nmv "$E2E_LAUNCHES/waiting.tmp" "$E2E_LAUNCHES/waiting"\nexec sleep 60\n' \
+        >"$program_path/xdg-open"
+      chmod +x "$program_path/xdg-open"
+      expected=
+      ;;
+    esac
+    open_generator
+    choose break-frames
+    step="clicking Preview with launcher $launcher"
+    click_preview break-frames
+    if [ -n "$expected" ]; then
+      local box=
+      find_box() {
+        local id
+        for id in $(windows_of "$pid"); do
+          [ "$id" != "$generator" ] && [ "$(map_state "$id")" = IsViewable ] &&
+            [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
+        done
+        return 1
+      }
+      poll 5 find_box || fail "no error box after Preview with launcher $launcher"
+      # Its text can be selected and copied, as a user copies the file's path.
+      step="reading the error box (launcher $launcher)"
+      click_box "$box" 60 20 380 30
+      printf 'The preview did not open in a browser: %s. It is saved as "%s"; open that file in your browser yourself.' \
+        "$expected" "$work/preview.html" >"$work/expected-text"
+      box_text() { clipboard_to "$work/clipboard" && grep -qxF -f "$work/expected-text" "$work/clipboard"; }
+      copied() { xdotool key ctrl+a ctrl+c; box_text; }
+      poll 5 copied || fail "the error box does not read: $(cat "$work/expected-text") but: $(cat "$work/clipboard")"
+      xdotool key Return
+      box_gone() { [ "$(map_state "$box")" != IsViewable ]; }
+      poll 3 box_gone || fail "the error box stayed open"
+    else
+      poll 5 test -s "$work/launches/waiting" || fail "the waiting launcher was not started"
+      # The window answers while the launcher waits.
+      generate_code break-frames
+    fi
+    close_and_expect_exit
+    if [ "$launcher" = waiting ]; then
+      local launcher_pid
+      launcher_pid=$(cat "$work/launches/waiting")
+      kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the program"
+      kill "$launcher_pid"
+    fi
+  done
+}
+
 case $scenario in
+preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
 centred) scenario_centred ;;
 combo-completion) scenario_combo_completion ;;
