@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The real window program as a Wayland session starts it (XDG_SESSION_TYPE=wayland, no X
-# server anywhere), on a headless sway: it runs natively, under the application id of its
-# desktop entry, with nothing on standard error; splash, generator and Source Code window
-# appear; a second Generate Code brings the Source Code window back to the front through
-# the compositor's activation protocol; closing the generator window ends it with status 0.
+# The real window program as a GNOME Wayland session starts it (XDG_SESSION_TYPE=wayland,
+# XDG_CURRENT_DESKTOP=GNOME, so Qt loads GTK's platform theme; no X server anywhere), on a
+# small headless sway: it runs natively, under the application id of its desktop entry,
+# with nothing on standard error; splash, generator and Source Code window appear; a second
+# Generate Code brings the Source Code window back to the front through the compositor's
+# activation protocol; Save to File opens Qt's own dialog as the program's window, within
+# the screen (GTK's would be another client's); closing the generator window ends it with
+# status 0.
 # Keys come through the compositor's virtual keyboard (wtype); the windows are read from
 # sway's tree (swaymsg).
 #
@@ -59,7 +62,7 @@ mkdir -p "$work/sway-runtime" "$work/runtime" "$work/home"
 chmod 700 "$work/sway-runtime" "$work/runtime"
 cat >"$work/sway.config" <<EOF
 xwayland disable
-output HEADLESS-1 resolution 1024x768
+output HEADLESS-1 resolution 800x600
 focus_on_window_activation focus
 for_window [app_id=".*"] floating enable
 exec touch $work/sway-runtime/ready
@@ -82,7 +85,7 @@ SWAYSOCK=$(compgen -G "$work/sway-runtime/sway-ipc.*.sock" | head -n1)
 export SWAYSOCK
 unset DISPLAY QT_QPA_PLATFORM
 
-# The program's windows, one a line: id, app id, focused or -, client size, title.
+# The program's windows, one a line: id, app id, focused or -, client size, place, title.
 windows() {
   swaymsg -r -t get_tree | python3 -c '
 import json, sys
@@ -90,8 +93,10 @@ pid = int(sys.argv[1])
 def walk(node):
     if node.get("pid") == pid:
         g = node["geometry"]
+        r = node["rect"]
         print(node["id"], node.get("app_id"), "focused" if node.get("focused") else "-",
-              "%dx%d" % (g["width"], g["height"]), node.get("name"))
+              "%dx%d" % (g["width"], g["height"]), "%d,%d,%d,%d" % (r["x"], r["y"], r["width"], r["height"]),
+              node.get("name"))
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))' "$pid"
@@ -107,7 +112,8 @@ key() { wtype -s 150 "$@"; sleep 0.2; }
 step="starting the program"
 (
   cd "$work/home"
-  exec env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_SESSION_TYPE=wayland "$program"
+  exec env HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
+    "$program"
 ) >"$work/quorvex.out" 2>"$work/quorvex.err" &
 pid=$!
 
@@ -129,7 +135,7 @@ poll 3 generator_focused || fail "the generator window did not get the focus"
 step="pressing Generate Code"
 key -M ctrl -k Next -m ctrl -s 150 -M ctrl -k Prior -m ctrl -s 150 -k Tab -s 150 -k space
 source_code=
-find_source_code() { source_code=$(windows | awk '$5 == "Source" && $6 == "Code" {print $1}') && [ -n "$source_code" ]; }
+find_source_code() { source_code=$(windows | awk '$6 == "Source" && $7 == "Code" {print $1}') && [ -n "$source_code" ]; }
 poll 5 find_source_code || fail "no Source Code window appeared"
 [ "$(windows | awk -v id="$source_code" '$1 == id {print $4}')" = 497x402 ] ||
   fail "the Source Code window is not 497 x 402"
@@ -146,6 +152,22 @@ for round in 1 2; do
   key -k space
   poll 3 source_focused || fail "the Source Code window stayed behind the generator window"
 done
+
+# From the text area, Tab goes on to Select All, Copy and Save to File.
+step="opening Save to File"
+key -k Tab -s 100 -k Tab -s 100 -k Tab -s 100 -k space
+dialog=
+find_dialog() { dialog=$(windows | awk '$6 == "Save" && $7 == "As" {print $1}') && [ -n "$dialog" ]; }
+poll 5 find_dialog || fail "no Save As dialog of the program's own appeared"
+read -r _ dialog_app _ _ dialog_place _ < <(windows | awk -v id="$dialog" '$1 == id')
+[ "$dialog_app" = "$app_id" ] || fail "the save dialog's application id is $dialog_app, not $app_id"
+IFS=, read -r x y w h <<<"$dialog_place"
+((x >= 0 && y >= 0 && x + w <= 800 && y + h <= 600)) || fail "the save dialog at $dialog_place leaves the 800 x 600 screen"
+dialog_focused() { [ "$(focused_window)" = "$dialog" ]; }
+poll 3 dialog_focused || fail "the save dialog does not have the focus"
+key -k Escape
+dialog_gone() { ! windows | awk -v id="$dialog" '$1 == id {found = 1} END {exit !found}'; }
+poll 3 dialog_gone || fail "Escape did not close the save dialog"
 
 step="closing the generator window"
 swaymsg -q "[con_id=$generator] kill"
