@@ -5,7 +5,7 @@
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
-# composed-keys, long-paste, save-dialog, preview, preview-failure.
+# composed-keys, long-paste, save-dialog, save-dialog-gtk, preview, preview-failure.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -86,13 +86,14 @@ mkdir "$work/launches"
 
 xsession_start wm
 
+program_env=()
 start_program() {
   # Started from another folder: the preview file must still land beside the executable.
   (
     cd "$work/elsewhere"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
     export XDG_RUNTIME_DIR="$work/runtime" E2E_LAUNCHES="$work/launches"
-    exec setsid env PATH="${program_path:-$work/bin:$PATH}" "$program"
+    exec setsid env PATH="${program_path:-$work/bin:$PATH}" "${program_env[@]}" "$program"
   ) >"$work/quorvex.log" 2>&1 &
   pid=$!
 }
@@ -394,6 +395,43 @@ scenario_save_dialog() {
   close_and_expect_exit
 }
 
+# Under GNOME's platform theme on X11, Save to File opens GTK's dialog: a modal child of the
+# Source Code window, titled, within the screen; the name typed into it is saved with
+# ".html" added.
+scenario_save_dialog_gtk() {
+  program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
+  open_generator
+  generate_code break-frames
+  snippet "$work/expected" break-frames
+
+  step="opening the save dialog"
+  click_save_to_file
+  local dialog=
+  find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n1) && [ -n "$dialog" ]; }
+  poll 10 find_dialog || fail "no Save As dialog appeared"
+  [ "$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')" = "$pid" ] || fail "the save dialog is not the program's"
+  local parent
+  parent=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed 's/.*# //')
+  (( parent == source_code )) || fail "the save dialog is transient for $parent, not the Source Code window $source_code"
+  [[ $(xprop -id "$dialog" _NET_WM_STATE) == *_NET_WM_STATE_MODAL* ]] || fail "the save dialog is not modal"
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$dialog" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+         /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
+  ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) || fail "the save dialog at $x,$y, $w x $h leaves the screen"
+
+  step="typing a full path into GTK's save dialog"
+  to_front "$dialog"
+  xdotool type --delay 5 "$work/saved/my snippet"
+  # GTK completes a typed path as it comes; Save is pressed once that has settled.
+  sleep 1
+  xdotool mousemove --window "$dialog" $((w - 50)) $((h - 29)) click 1
+  local saved="$work/saved/my snippet.html"
+  poll 5 test -f "$saved" || fail "no file saved; the folder holds: $(ls -A "$work/saved")"
+  expect_file_bytes "$saved" "$work/expected" "the saved file"
+  close_and_expect_exit
+}
+
 scenario_preview() {
   # A link named preview.html beside the program: the preview replaces it, the notes stay.
   printf 'my notes\n' >"$work/notes.txt"
@@ -502,6 +540,7 @@ scenario_preview_failure() {
 }
 
 case $scenario in
+save-dialog-gtk) scenario_save_dialog_gtk ;;
 preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
 centred) scenario_centred ;;
