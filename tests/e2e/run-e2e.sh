@@ -365,41 +365,14 @@ scenario_long_paste() {
   close_and_expect_exit
 }
 
+# Save to File, under Qt's own platform theme and under GNOME's (GTK's dialog): either way
+# a modal child of the Source Code window, titled, within the screen; a full path typed
+# without extension is saved with ".html" added.
 scenario_save_dialog() {
-  open_generator
-  generate_code break-frames
-  snippet "$work/expected" break-frames
-
-  step="opening the save dialog"
-  click_save_to_file
-  local dialog=
-  find_dialog() {
-    local id
-    for id in $(windows_of "$pid"); do
-      [ "$id" != "$generator" ] && [ "$id" != "$source_code" ] && { dialog=$id; return 0; }
-    done
-    return 1
-  }
-  poll 5 find_dialog || fail "no save dialog appeared"
-
-  # The name field has the focus; a name without extension receives ".html".
-  step="typing a full path into the save dialog"
-  xdotool type --delay 5 "$work/saved/my snippet"
-  xdotool key Return
-  local saved="$work/saved/my snippet.html"
-  poll 5 test -f "$saved" || fail "no file saved; the folder holds: $(ls -A "$work/saved")"
-  dialog_gone() { [ "$(map_state "$dialog")" != IsViewable ]; }
-  poll 3 dialog_gone || fail "the save dialog stayed open"
-  expect_file_bytes "$saved" "$work/expected" "the saved file"
-
-  close_and_expect_exit
-}
-
-# Under GNOME's platform theme on X11, Save to File opens GTK's dialog: a modal child of the
-# Source Code window, titled, within the screen; the name typed into it is saved with
-# ".html" added.
-scenario_save_dialog_gtk() {
-  program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
+  local theme=$1
+  # Qt chooses its platform theme by the desktop: named here, whatever the caller runs.
+  program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+  [ "$theme" = gtk ] && program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
   open_generator
   generate_code break-frames
   snippet "$work/expected" break-frames
@@ -420,14 +393,22 @@ scenario_save_dialog_gtk() {
          /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
   ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) || fail "the save dialog at $x,$y, $w x $h leaves the screen"
 
-  step="typing a full path into GTK's save dialog"
+  # The name field has the focus.
+  step="typing a full path into the save dialog ($theme)"
   to_front "$dialog"
   xdotool type --delay 5 "$work/saved/my snippet"
-  # GTK completes a typed path as it comes; Save is pressed once that has settled.
-  sleep 1
-  xdotool mousemove --window "$dialog" $((w - 50)) $((h - 29)) click 1
+  if [ "$theme" = gtk ]; then
+    # GTK completes a typed path as it comes; Save, at the bottom right, is pressed once
+    # that has settled.
+    sleep 1
+    xdotool mousemove --window "$dialog" $((w - 50)) $((h - 29)) click 1
+  else
+    xdotool key Return
+  fi
   local saved="$work/saved/my snippet.html"
   poll 5 test -f "$saved" || fail "no file saved; the folder holds: $(ls -A "$work/saved")"
+  dialog_gone() { [ "$(map_state "$dialog")" != IsViewable ]; }
+  poll 3 dialog_gone || fail "the save dialog stayed open"
   expect_file_bytes "$saved" "$work/expected" "the saved file"
   close_and_expect_exit
 }
@@ -540,7 +521,7 @@ scenario_preview_failure() {
 }
 
 case $scenario in
-save-dialog-gtk) scenario_save_dialog_gtk ;;
+save-dialog-gtk) scenario_save_dialog gtk ;;
 preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
 centred) scenario_centred ;;
@@ -549,7 +530,7 @@ composed-keys) scenario_composed_keys ;;
 long-paste) scenario_long_paste ;;
 copy) scenario_copy ;;
 typed-fields) scenario_typed_fields ;;
-save-dialog) scenario_save_dialog ;;
+save-dialog) scenario_save_dialog qt ;;
 preview) scenario_preview ;;
 *) echo "unknown scenario: $scenario" >&2; exit 2 ;;
 esac
