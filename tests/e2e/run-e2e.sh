@@ -5,7 +5,8 @@
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
-# composed-keys, long-paste, save-dialog, save-dialog-gtk, preview, preview-failure.
+# composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk, preview,
+# preview-failure.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -365,6 +366,21 @@ scenario_long_paste() {
   close_and_expect_exit
 }
 
+# Generate Code with the Source Code window open behind the generator brings it back to
+# the front, every time.
+scenario_source_code_to_front() {
+  open_generator
+  generate_code break-frames
+  local round
+  for round in 1 2; do
+    step="clicking Generate Code with the Source Code window behind ($round)"
+    click_generate_code break-frames  # brings the generator window to the front first
+    source_code_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$source_code" ]; }
+    poll 3 source_code_active || fail "the Source Code window stayed behind the generator window"
+  done
+  close_and_expect_exit
+}
+
 # Save to File, under Qt's own platform theme and under GNOME's (GTK's dialog): either way
 # a modal child of the Source Code window, titled, within the screen; a full path typed
 # without extension is saved with ".html" added.
@@ -521,6 +537,7 @@ scenario_preview_failure() {
 }
 
 case $scenario in
+source-code-to-front) scenario_source_code_to_front ;;
 save-dialog-gtk) scenario_save_dialog gtk ;;
 preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
