@@ -15,9 +15,10 @@ failed=0
 check() {
   local name=$1 set=$2 want_status=$3 want_out=$4 want_err=$5
   shift 5
-  local status=0
+  local status=0 variables
+  read -ra variables <<<"$set"
   # A clean environment: no display of the caller's may leak in.
-  env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work" $set \
+  env -i PATH=/usr/bin:/bin HOME="$work" XDG_RUNTIME_DIR="$work" "${variables[@]}" \
     "$program" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
   local problems=()
   ((status == want_status)) || problems+=("status $status, not $want_status")

@@ -482,6 +482,7 @@ scenario_preview_failure() {
     no-browser)
       program_path=$work/failing
       mkdir -p "$program_path"
+      # shellcheck disable=SC2016  # the stand-in expands its own arguments
       printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$program_path/xdg-open"
       chmod +x "$program_path/xdg-open"
       expected="xdg-open found no program that opens web pages; install a web browser (status 3)"
@@ -489,6 +490,7 @@ scenario_preview_failure() {
     waiting)
       program_path=$work/waiting
       mkdir -p "$program_path"
+      # shellcheck disable=SC2016
       printf '#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ >"$E2E_LAUNCHES/waiting.tmp"\nmv "$E2E_LAUNCHES/waiting.tmp" "$E2E_LAUNCHES/waiting"\nexec sleep 60\n' \
         >"$program_path/xdg-open"
       chmod +x "$program_path/xdg-open"
