@@ -11,7 +11,7 @@
 namespace quorvex {
 
 // The shell carries the request out as given; its result is not examined.
-void OpenInBrowser(const std::string& path, OwnerWindow owner)
+void OpenInBrowser(const std::string& path, OwnerWindow owner, const LaterFailure&)
 {
     const ShellRequest request = PreviewShellRequest(path);
     ShellExecuteA(reinterpret_cast<HWND>(owner), request.operation.c_str(), request.file.c_str(),

@@ -2,7 +2,7 @@
 
 namespace quorvex {
 
-BrowserOpener StartBrowser = &OpenInBrowser;
+BrowserOpener StartBrowser = [](const std::string& path, OwnerWindow owner) { OpenInBrowser(path, owner, {}); };
 
 void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
 {

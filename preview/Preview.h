@@ -33,10 +33,16 @@ std::string PreviewPath();
 // as it is opened and the file written relative to it, so it cannot be swapped in between.
 std::string WritePreviewFile(std::string_view bytes);
 
-// Opens the file in a new browser window without waiting for it or looking at the result.
-// One body per platform: Internet Explorer through the shell on Windows, the desktop's
-// default browser elsewhere.
-void OpenInBrowser(const std::string& path, OwnerWindow owner);
+// A failure that becomes known after the click has ended, as the text the user reads.
+using LaterFailure = std::function<void(const std::string& text)>;
+
+// Opens the file in a new browser window without waiting for the browser. One body per
+// platform. On Windows, Internet Explorer through the shell, its result not examined.
+// Elsewhere the desktop's default browser through xdg-open, in a session of its own so that
+// it outlives the program: a launcher that cannot be started throws Failure; one that ends
+// with an error is told to reportLater (standard error when that is empty). Both texts name
+// the file, so that the user can open it by hand.
+void OpenInBrowser(const std::string& path, OwnerWindow owner, const LaterFailure& reportLater);
 
 // Where ShowPreview sends the file: OpenInBrowser, unless a test records it instead.
 using BrowserOpener = std::function<void(const std::string& path, OwnerWindow owner)>;

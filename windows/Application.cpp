@@ -67,5 +67,7 @@ void TApplication::ShowException(std::string_view text)
 void TApplication::ShowErrorBox(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // A message may name a file to open by hand: its text can be selected and copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "Application.h"
+#include "FileDialogPlace.h"
 #include "Fonts.h"
 #include "TBevel.h"
 #include "TMemo.h"
@@ -64,11 +65,12 @@ bool TSaveDialog::Execute(QWidget* owner)
 
 std::optional<SaveChoice> TSaveDialog::RunFileDialog(QWidget* owner, const TSaveDialog& dialog)
 {
-    // No caption and no starting folder of our own: the system's defaults show.
+    // No starting folder of our own: the system's default shows.
     QFileDialog box(owner);
     box.setAcceptMode(QFileDialog::AcceptSave);
     box.setFileMode(QFileDialog::AnyFile);
     box.setWindowModality(Qt::ApplicationModal);
+    PlaceFileDialog(box);
     box.setNameFilters(dialog.Filters());
     box.selectNameFilter(dialog.Filter());
     box.setDefaultSuffix(dialog.DefaultSuffix());

@@ -1,16 +1,23 @@
-// Quorvex: the program's entry. It takes nothing from its command line.
+// Quorvex: the program's entry. It takes nothing from its command line but --help and
+// --version.
 #include "Accessibility.h"
 #include "Application.h"
+#include "CommandLine.h"
 #include "Fonts.h"
 #include "PaintNow.h"
 #include "Pictures.h"
+#include "Preview.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> answered = AnswerCommandLine(argc, argv))
+        return *answered;
+    DisplayCheck displayCheck;
     TApplication application(argc, argv);
+    displayCheck.Opened();
     InstallAccessibility();  // before any window exists, so no control is described Qt's way
     // Lets desktops match the windows to the installed launcher entry and its icon.
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
@@ -25,6 +32,10 @@ int main(int argc, char** argv)
     Form2 = new TForm2;
     Form4 = new TForm4;
     application.setWindowIcon(quorvex::ApplicationIcon());
+    // A browser that fails once the Preview click has ended is reported like any failure.
+    quorvex::StartBrowser = [](const std::string& path, quorvex::OwnerWindow owner) {
+        quorvex::OpenInBrowser(path, owner, [](const std::string& text) { Application->ShowException(text); });
+    };
 
     const int status = application.exec();
 

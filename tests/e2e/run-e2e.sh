@@ -5,7 +5,8 @@
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
-# composed-keys, long-paste, save-dialog, preview.
+# composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk, preview,
+# preview-failure.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -86,13 +87,14 @@ mkdir "$work/launches"
 
 xsession_start wm
 
+program_env=()
 start_program() {
   # Started from another folder: the preview file must still land beside the executable.
   (
     cd "$work/elsewhere"
-    export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
     export XDG_RUNTIME_DIR="$work/runtime" E2E_LAUNCHES="$work/launches"
-    exec setsid "$program"
+    exec setsid env PATH="${program_path:-$work/bin:$PATH}" "${program_env[@]}" "$program"
   ) >"$work/quorvex.log" 2>&1 &
   pid=$!
 }
@@ -215,6 +217,11 @@ scenario_start_and_close() {
     fail "the generator window appeared after $generator_at ms, not about two seconds"
   ((splash_at < generator_at)) || fail "the splash did not come first"
   [ "$(xdotool getwindowname "$generator")" = Quorvex ] || fail "the generator window's caption is not Quorvex"
+  # Task bars match the window to its launcher by the class the desktop entry names.
+  local class wm_class
+  class=$(sed -n 's/^StartupWMClass=//p' "$here/../../dist/linux/org.example.Quorvex.desktop")
+  wm_class=$(xprop -id "$generator" WM_CLASS)
+  [[ $wm_class == *", \"$class\"" ]] || fail "the X11 class is not $class of the desktop entry: $wm_class"
   extents=$(xprop -id "$generator" _NET_FRAME_EXTENTS)
   [[ $extents != *"= 0, 0, 0, 0" ]] || fail "the generator window has no caption bar"
 
@@ -359,7 +366,29 @@ scenario_long_paste() {
   close_and_expect_exit
 }
 
+# Generate Code with the Source Code window open behind the generator brings it back to
+# the front, every time.
+scenario_source_code_to_front() {
+  open_generator
+  generate_code break-frames
+  local round
+  for round in 1 2; do
+    step="clicking Generate Code with the Source Code window behind ($round)"
+    click_generate_code break-frames  # brings the generator window to the front first
+    source_code_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$source_code" ]; }
+    poll 3 source_code_active || fail "the Source Code window stayed behind the generator window"
+  done
+  close_and_expect_exit
+}
+
+# Save to File, under Qt's own platform theme and under GNOME's (GTK's dialog): either way
+# a modal child of the Source Code window, titled, within the screen; a full path typed
+# without extension is saved with ".html" added.
 scenario_save_dialog() {
+  local theme=$1
+  # Qt chooses its platform theme by the desktop: named here, whatever the caller runs.
+  program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+  [ "$theme" = gtk ] && program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
   open_generator
   generate_code break-frames
   snippet "$work/expected" break-frames
@@ -367,25 +396,36 @@ scenario_save_dialog() {
   step="opening the save dialog"
   click_save_to_file
   local dialog=
-  find_dialog() {
-    local id
-    for id in $(windows_of "$pid"); do
-      [ "$id" != "$generator" ] && [ "$id" != "$source_code" ] && { dialog=$id; return 0; }
-    done
-    return 1
-  }
-  poll 5 find_dialog || fail "no save dialog appeared"
+  find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n1) && [ -n "$dialog" ]; }
+  poll 10 find_dialog || fail "no Save As dialog appeared"
+  [ "$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')" = "$pid" ] || fail "the save dialog is not the program's"
+  local parent
+  parent=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed 's/.*# //')
+  (( parent == source_code )) || fail "the save dialog is transient for $parent, not the Source Code window $source_code"
+  [[ $(xprop -id "$dialog" _NET_WM_STATE) == *_NET_WM_STATE_MODAL* ]] || fail "the save dialog is not modal"
+  local x y w h
+  read -r x y w h < <(xwininfo -id "$dialog" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+         /^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print x, y, w, h}')
+  ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) || fail "the save dialog at $x,$y, $w x $h leaves the screen"
 
-  # The name field has the focus; a name without extension receives ".html".
-  step="typing a full path into the save dialog"
+  # The name field has the focus.
+  step="typing a full path into the save dialog ($theme)"
+  to_front "$dialog"
   xdotool type --delay 5 "$work/saved/my snippet"
-  xdotool key Return
+  if [ "$theme" = gtk ]; then
+    # GTK completes a typed path as it comes; Save, at the bottom right, is pressed once
+    # that has settled.
+    sleep 1
+    xdotool mousemove --window "$dialog" $((w - 50)) $((h - 29)) click 1
+  else
+    xdotool key Return
+  fi
   local saved="$work/saved/my snippet.html"
   poll 5 test -f "$saved" || fail "no file saved; the folder holds: $(ls -A "$work/saved")"
   dialog_gone() { [ "$(map_state "$dialog")" != IsViewable ]; }
   poll 3 dialog_gone || fail "the save dialog stayed open"
   expect_file_bytes "$saved" "$work/expected" "the saved file"
-
   close_and_expect_exit
 }
 
@@ -428,7 +468,80 @@ scenario_preview() {
   ((launches == 1)) || fail "the browser was started $launches times"
 }
 
+# Preview where the browser does not open: the error box (caption "Quorvex") names the file;
+# a launcher that waits for its browser blocks nothing and outlives the program.
+scenario_preview_failure() {
+  local launcher expected
+  for launcher in missing no-browser waiting; do
+    case $launcher in
+    missing)
+      program_path=$work/no-launcher
+      mkdir -p "$program_path"
+      expected="xdg-open was not found; it comes with the package xdg-utils"
+      ;;
+    no-browser)
+      program_path=$work/failing
+      mkdir -p "$program_path"
+      # shellcheck disable=SC2016  # the stand-in expands its own arguments
+      printf '#!/bin/sh\necho "xdg-open: no method available for opening $1" >&2\nexit 3\n' >"$program_path/xdg-open"
+      chmod +x "$program_path/xdg-open"
+      expected="xdg-open found no program that opens web pages; install a web browser (status 3)"
+      ;;
+    waiting)
+      program_path=$work/waiting
+      mkdir -p "$program_path"
+      # shellcheck disable=SC2016
+      printf '#!/bin/sh\nPATH=/usr/bin:/bin\necho $$ >"$E2E_LAUNCHES/waiting.tmp"\nmv "$E2E_LAUNCHES/waiting.tmp" "$E2E_LAUNCHES/waiting"\nexec sleep 60\n' \
+        >"$program_path/xdg-open"
+      chmod +x "$program_path/xdg-open"
+      expected=
+      ;;
+    esac
+    open_generator
+    choose break-frames
+    step="clicking Preview with launcher $launcher"
+    click_preview break-frames
+    if [ -n "$expected" ]; then
+      local box=
+      find_box() {
+        local id
+        for id in $(windows_of "$pid"); do
+          [ "$id" != "$generator" ] && [ "$(map_state "$id")" = IsViewable ] &&
+            [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
+        done
+        return 1
+      }
+      poll 5 find_box || fail "no error box after Preview with launcher $launcher"
+      # Its text can be selected and copied, as a user copies the file's path.
+      step="reading the error box (launcher $launcher)"
+      click_box "$box" 60 20 380 30
+      printf 'The preview did not open in a browser: %s. It is saved as "%s"; open that file in your browser yourself.' \
+        "$expected" "$work/preview.html" >"$work/expected-text"
+      box_text() { clipboard_to "$work/clipboard" && grep -qxF -f "$work/expected-text" "$work/clipboard"; }
+      copied() { xdotool key ctrl+a ctrl+c; box_text; }
+      poll 5 copied || fail "the error box does not read: $(cat "$work/expected-text") but: $(cat "$work/clipboard")"
+      xdotool key Return
+      box_gone() { [ "$(map_state "$box")" != IsViewable ]; }
+      poll 3 box_gone || fail "the error box stayed open"
+    else
+      poll 5 test -s "$work/launches/waiting" || fail "the waiting launcher was not started"
+      # The window answers while the launcher waits.
+      generate_code break-frames
+    fi
+    close_and_expect_exit
+    if [ "$launcher" = waiting ]; then
+      local launcher_pid
+      launcher_pid=$(cat "$work/launches/waiting")
+      kill -0 "$launcher_pid" 2>/dev/null || fail "the launcher ended with the program"
+      kill "$launcher_pid"
+    fi
+  done
+}
+
 case $scenario in
+source-code-to-front) scenario_source_code_to_front ;;
+save-dialog-gtk) scenario_save_dialog gtk ;;
+preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
 centred) scenario_centred ;;
 combo-completion) scenario_combo_completion ;;
@@ -436,7 +549,7 @@ composed-keys) scenario_composed_keys ;;
 long-paste) scenario_long_paste ;;
 copy) scenario_copy ;;
 typed-fields) scenario_typed_fields ;;
-save-dialog) scenario_save_dialog ;;
+save-dialog) scenario_save_dialog qt ;;
 preview) scenario_preview ;;
 *) echo "unknown scenario: $scenario" >&2; exit 2 ;;
 esac

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -91,6 +92,9 @@ private slots:
     void previewGoesWhereTheUserMayWrite_data();
     void previewGoesWhereTheUserMayWrite();
     void linuxLaunchPassesPathAsOneArgument();
+    void linuxLauncherFailureIsReported_data();
+    void linuxLauncherFailureIsReported();
+    void linuxLauncherRunsOnInASessionOfItsOwn();
 
 private:
     QString previewFile() const { return QCoreApplication::applicationDirPath() + "/preview.html"; }
@@ -112,7 +116,7 @@ void PreviewTest::init()
 
 void PreviewTest::cleanup()
 {
-    quorvex::StartBrowser = &quorvex::OpenInBrowser;
+    quorvex::StartBrowser = [](const std::string& path, quorvex::OwnerWindow owner) { quorvex::OpenInBrowser(path, owner, {}); };
     removePreviewFile();
 }
 
@@ -443,11 +447,140 @@ void PreviewTest::linuxLaunchPassesPathAsOneArgument()
     const QByteArray path = "/tmp/my pages/preview.html";
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
-    quorvex::OpenInBrowser(path.toStdString(), owner_);
+    quorvex::OpenInBrowser(path.toStdString(), owner_, {});
     qputenv("PATH", oldPath);
 
     QTRY_VERIFY(QFile::exists(record));
     QCOMPARE(FileBytes(record), "1\n" + path + "\n");
+#endif
+}
+
+#ifndef Q_OS_WIN
+namespace {
+
+// A folder for PATH holding a stand-in xdg-open with the given script body, or none at all
+// when the body is empty.
+class StandInLauncher {
+public:
+    StandInLauncher(const QByteArray& body, bool executable = true)
+    {
+        if (!body.isEmpty()) {
+            QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+            script.open(QIODevice::WriteOnly);
+            // The stand-in finds its own tools where the system keeps them.
+            script.write("#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
+            script.close();
+            script.setPermissions(executable ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                             : QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    bool isValid() const { return bin_.isValid(); }
+    QString filePath(const QString& name) const { return bin_.filePath(name); }
+
+    // Opens the file with only this folder on PATH; a failure thrown at once is returned as
+    // its text, and so is one reported later, into *later.
+    std::optional<std::string> open(const std::string& path, std::vector<std::string>* later) const
+    {
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin_.path()));
+        std::optional<std::string> thrown;
+        try {
+            quorvex::OpenInBrowser(path, 0, [later](const std::string& text) { later->push_back(text); });
+        } catch (const quorvex::Failure& failure) {
+            thrown = failure.what();
+        }
+        qputenv("PATH", oldPath);
+        return thrown;
+    }
+
+private:
+    QTemporaryDir bin_;
+};
+
+}  // namespace
+#endif
+
+// A launcher that cannot be started fails the click at once; one that ends with an error is
+// reported once it has ended. Either text names the preview file, to be opened by hand.
+void PreviewTest::linuxLauncherFailureIsReported_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("executable");
+    QTest::addColumn<QString>("atOnce");
+    QTest::addColumn<QString>("later");
+
+    QTest::newRow("missing") << QByteArray() << true << "xdg-open was not found; it comes with the package xdg-utils"
+                             << QString();
+    QTest::newRow("not executable") << QByteArray("exit 0") << false << "xdg-open could not be started (Permission denied)"
+                                    << QString();
+    QTest::newRow("no browser") << QByteArray("echo 'xdg-open: no method available' >&2; exit 3") << true << QString()
+                                << "xdg-open found no program that opens web pages; install a web browser (status 3)";
+    QTest::newRow("browser failed") << QByteArray("exit 4") << true << QString()
+                                    << "the browser that xdg-open chose failed (status 4)";
+    QTest::newRow("killed") << QByteArray("kill -9 $$") << true << QString() << "xdg-open was ended by signal 9";
+    QTest::newRow("opened") << QByteArray("exit 0") << true << QString() << QString();
+}
+
+void PreviewTest::linuxLauncherFailureIsReported()
+{
+#ifdef Q_OS_WIN
+    QSKIP("The shell's result is not examined on Windows.");
+#else
+    QFETCH(QByteArray, script);
+    QFETCH(bool, executable);
+    QFETCH(QString, atOnce);
+    QFETCH(QString, later);
+
+    // The launcher leaves a mark as it ends, so that an "opened" that reports nothing is seen
+    // to have ended.
+    StandInLauncher launcher(script.isEmpty() ? script : "trap 'touch \"$0.ran\"' EXIT\n" + script, executable);
+    QVERIFY(launcher.isValid());
+    const std::string path = "/tmp/my pages/preview.html";
+    const std::string byHand = ". It is saved as \"" + path + "\"; open that file in your browser yourself";
+    std::vector<std::string> reported;
+    const std::optional<std::string> thrown = launcher.open(path, &reported);
+
+    if (!atOnce.isEmpty()) {
+        QCOMPARE(thrown.value_or("(nothing thrown)"),
+                 "The preview did not open in a browser: " + atOnce.toStdString() + byHand);
+        return;
+    }
+    QCOMPARE(thrown.value_or(""), "");
+    if (later.isEmpty()) {
+        QTRY_VERIFY(QFile::exists(launcher.filePath(QStringLiteral("xdg-open.ran"))));
+        QTest::qWait(200);  // time for the report that must not come
+        QCOMPARE(reported.size(), 0u);
+        return;
+    }
+    QTRY_COMPARE(reported.size(), 1u);
+    QCOMPARE(reported.front(), "The preview did not open in a browser: " + later.toStdString() + byHand);
+#endif
+}
+
+// xdg-open may wait for the browser it starts: the click does not, and the launcher is not
+// in the program's session, so that ending the program (or its terminal) leaves it running.
+void PreviewTest::linuxLauncherRunsOnInASessionOfItsOwn()
+{
+#ifdef Q_OS_WIN
+    QSKIP("The shell starts the browser on Windows.");
+#else
+    StandInLauncher launcher("echo \"$$ $(cut -d' ' -f6 /proc/$$/stat)\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.session\"; "
+                             "exec sleep 30");
+    QVERIFY(launcher.isValid());
+    std::vector<std::string> reported;
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(launcher.open("/tmp/preview.html", &reported).value_or(""), "");
+    QVERIFY2(clock.elapsed() < 2000, "the launch waited for the launcher");
+    const QString record = launcher.filePath(QStringLiteral("xdg-open.session"));
+    QTRY_VERIFY(QFile::exists(record));
+    const QList<QByteArray> pidAndSession = FileBytes(record).trimmed().split(' ');
+    QCOMPARE(pidAndSession.size(), 2);
+    const pid_t pid = pid_t(pidAndSession[0].toInt());
+    ::kill(pid, SIGTERM);
+    QCOMPARE_NE(pidAndSession[1].toInt(), int(getsid(0)));
+    QCOMPARE(pidAndSession[1].toInt(), int(pid));
+    QTRY_COMPARE(reported.size(), 1u);  // a launcher ended by a signal is reported too
 #endif
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+// What the window program does before it opens a window: --help and --version answer on
+// standard output without a display. Returns the exit status when the program is done, or
+// nothing when the windows are to be shown.
+std::optional<int> AnswerCommandLine(int argc, char** argv);
+
+// Held while the application object opens the display. Qt's messages from that time are held
+// back; if no display can be opened, the program ends with status 1 and one line that says
+// so (in place of Qt's abort and its advice to reinstall). Once Opened() is called, the held
+// messages go out as usual.
+class DisplayCheck {
+public:
+    DisplayCheck();
+    ~DisplayCheck();
+    DisplayCheck(const DisplayCheck&) = delete;
+    DisplayCheck& operator=(const DisplayCheck&) = delete;
+
+    void Opened();
+};
