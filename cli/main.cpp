@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CliMain.h"
 #include "Failure.h"
 #include "Fields.h"
 #include "SourceLines.h"
@@ -99,9 +100,14 @@ std::string FullPath(const std::string& path)
 {
     if (path.empty())
         return path;
+    // UTF-8 both ways: Windows would read plain strings in its ANSI code page.
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (error)
+        return path;
+    const std::u8string utf8 = full.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 bool IsCommand(CLI::App& app, std::string_view name)
@@ -200,7 +206,7 @@ int Run(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int CliMain(int argc, char** argv)
 {
     const int status = Run(argc, argv);
     if (!OutputComplete()) {
