@@ -21,3 +21,12 @@ if(QUORVEX_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 endif()
+
+# The prefix is made now rather than by the first test discovery, which would have to wait
+# for it.
+if(QUORVEX_TESTS)
+  execute_process(COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} cmd /c exit 0 RESULT_VARIABLE wine_result)
+  if(NOT wine_result EQUAL 0)
+    message(FATAL_ERROR "cannot run Windows programs under wine (scripts/install-deps installs it)")
+  endif()
+endif()

@@ -159,6 +159,9 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links)
         throw CannotCreate(path, folder ? EISDIR : ENOENT);
     if (folder)
         throw CannotCreate(path, EISDIR);
+    // Read-only means not to be replaced either; the system would not stop an administrator.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        throw CannotCreate(path, EACCES);
 
     // Whatever has the name now must be writable to be replaced: a read-only file, one that
     // the user may not write, or one another program holds without sharing stays as it is.
