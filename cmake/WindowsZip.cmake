@@ -2,6 +2,9 @@
 # cross build (cpack --preset windows).
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 
+# The zip holds only what make windows builds; the tests need not be built for it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME quorvex-cli)
 set(CPACK_PACKAGE_VENDOR "The Quorvex developers")
