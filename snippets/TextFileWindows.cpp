@@ -163,8 +163,8 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links)
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         throw CannotCreate(path, EACCES);
 
-    // Whatever has the name now must be writable to be replaced: a read-only file, one that
-    // the user may not write, or one another program holds without sharing stays as it is.
+    // Whatever has the name now must be writable to be replaced: a file the user may not
+    // write, or one another program holds without sharing, stays as it is.
     {
         Handle existing(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
