@@ -1,7 +1,7 @@
 # Thin front door: every target first installs what is missing, then uses the CMake presets.
 JOBS ?= 2
 
-.PHONY: deps run test cli clean
+.PHONY: deps run test cli windows clean
 
 deps:
 	scripts/install-deps
@@ -11,14 +11,24 @@ run: deps
 	cmake --build --preset release -j$(JOBS)
 	./build/release/windows/quorvex
 
+# The Windows cross build's tests (label wine) run after the native suite.
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j$(JOBS)
 	ctest --preset debug -j$(JOBS)
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS)
+	ctest --preset windows -j$(JOBS)
 
 cli: deps
 	cmake --preset release
 	cmake --build --preset release -j$(JOBS) --target quorvex-cli
+
+# quorvex-cli.exe for 64-bit Windows, cross-built, and its release zip in build/windows.
+windows: deps
+	cmake --preset windows
+	cmake --build --preset windows -j$(JOBS) --target quorvex-cli
+	cpack --preset windows
 
 clean:
 	rm -rf build

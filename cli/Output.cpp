@@ -18,9 +18,14 @@ std::string FullPath(const std::string& path)
 {
     if (path.empty())
         return path;
+    // UTF-8 both ways: Windows would read plain strings in its ANSI code page.
     std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    return error ? path : full.string();
+    const std::filesystem::path full =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    if (error)
+        return path;
+    const std::u8string utf8 = full.u8string();
+    return std::string(utf8.begin(), utf8.end());
 }
 
 #ifndef _WIN32

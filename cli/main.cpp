@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CliMain.h"
 #include "Failure.h"
 #include "Fields.h"
 #include "Output.h"
@@ -217,7 +218,7 @@ int Run(int argc, char** argv, StandardOutput& out)
 
 }  // namespace
 
-int main(int argc, char** argv)
+int CliMain(int argc, char** argv)
 {
     cli::RemoveUnfinishedFilesOnSignals();
     StandardOutput out;

@@ -1,15 +1,37 @@
 // Where the preview goes on Windows: beside the program, as the shell's request expects.
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
+#include <cerrno>
+#include <string>
+
+#include "Failure.h"
 #include "Preview.h"
+#include "WideText.h"
 
 namespace quorvex {
 
+// In UTF-8, as WriteTextFile takes names.
 std::string ProgramFolder()
 {
-    return QFile::encodeName(QDir::toNativeSeparators(QCoreApplication::applicationDirPath())).toStdString();
+    // Paths may be longer than MAX_PATH; the buffer grows until the name fits.
+    std::wstring executable(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, executable.data(), DWORD(executable.size()));
+        if (length == 0)
+            throw CannotCreate("preview.html", ENOENT);
+        if (length < executable.size()) {
+            executable.resize(length);
+            break;
+        }
+        executable.resize(executable.size() * 2);
+    }
+    const std::size_t separator = executable.find_last_of(L"\\/");
+    if (separator == std::wstring::npos)
+        throw CannotCreate("preview.html", ENOENT);
+    return Utf8FromWide(std::wstring_view(executable).substr(0, separator));
 }
 
 std::string PreviewPath() { return ProgramFolder() + "\\preview.html"; }

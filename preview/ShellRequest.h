@@ -4,7 +4,7 @@
 
 namespace quorvex {
 
-// What the Windows shell is asked to do for a preview, in ShellExecuteA's terms: Internet
+// What the Windows shell is asked to do for a preview, in ShellExecute's terms: Internet
 // Explorer opens the file in a new window. The path goes unquoted, followed by one blank;
 // an empty directory means none.
 struct ShellRequest {

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <system_error>
 
-
 namespace quorvex {
 
 std::string ShownText(std::string_view text)
@@ -16,7 +15,9 @@ std::string ShownText(std::string_view text)
 
 std::string SystemReason(int error)
 {
-    std::string reason = std::system_category().message(error);
+    // Error numbers are errno values everywhere; Windows's system category would read them as
+    // Windows error codes ("File not found" for ENOENT).
+    std::string reason = std::generic_category().message(error);
     while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\r' || reason.back() == '\n' ||
                                reason.back() == '.'))
         reason.pop_back();

@@ -17,7 +17,7 @@ public:
 // code is above that of the full stop.
 std::string ShownText(std::string_view text);
 
-// The system's description of an error number, without trailing blanks, line breaks and
+// The system's description of an errno value, without trailing blanks, line breaks and
 // full stops.
 std::string SystemReason(int error);
 

@@ -1,6 +1,12 @@
 // quorvex-cli from the outside: its exit status, standard output, standard error and files.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -8,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -23,7 +30,12 @@
 #include "SourceLines.h"
 #include "Unit3.h"
 #include "Snippets.h"
+#include "TempFolder.h"
+#ifdef _WIN32
+#include "Process.h"
+#else
 #include "Unprivileged.h"
+#endif
 
 namespace quorvex::test {
 namespace {
@@ -54,11 +66,13 @@ std::string Shown(const std::vector<std::string>& args)
 // Where standard output goes and what the process may do.
 struct RunSetup {
     std::string stdoutPath{};  // empty: a file in the test's folder, read back into out
+#ifndef _WIN32
     bool pipeWithoutReader = false;  // a pipe whose reader has gone before anything is written
     int readerTakes = -1;  // >= 0: a pipe whose reader closes after that many bytes
     bool unprivileged = false;  // run as nobody when we are root
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::string shell{};  // a script for /bin/sh instead of the program, with $Q the program
+#endif
 };
 
 
@@ -66,12 +80,12 @@ class Cli : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvex-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = MakeTempFolder("quorvex-cli");
         fs::create_directory(dir_ / "work");
+#ifndef _WIN32
         // Reachable by the unprivileged user some cases run as.
         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+#endif
     }
     void TearDown() override
     {
@@ -79,6 +93,24 @@ protected:
         fs::remove_all(dir_, ignored);
     }
 
+#ifdef _WIN32
+    // Runs the program in the folder "work" of the test's own temporary folder. Standard
+    // error is in text mode there, as on any Windows console: its line ends are read as LF.
+    Result Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const
+    {
+        const fs::path out = setup.stdoutPath.empty() ? dir_ / "stdout" : fs::path(setup.stdoutPath);
+        Result result;
+        result.status = RunProgram(QUORVEX_CLI, args, dir_ / "work", out, dir_ / "stderr");
+        if (result.status < 0)
+            ADD_FAILURE() << "cannot run " << QUORVEX_CLI;
+        if (setup.stdoutPath.empty())
+            result.out = Read(out);
+        for (char c : Read(dir_ / "stderr"))
+            if (c != '\r')
+                result.err += c;
+        return result;
+    }
+#else
     // Runs the program in the folder "work" of the test's own temporary folder. SIGPIPE is
     // ignored there, so a vanished reader shows as a failed write, as under many shells.
     Result Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const
@@ -147,9 +179,11 @@ protected:
         result.err = Read(err);
         return result;
     }
+#endif
 
     fs::path Work() const { return dir_ / "work"; }
 
+#ifndef _WIN32
     // A write of -o to a file in the work folder, the program stopped while its temporary file
     // exists; caught is false when every try ended before that could be seen.
     struct HeldWrite {
@@ -210,6 +244,7 @@ protected:
         }
         return {};
     }
+#endif
 
     fs::path dir_;
 };
@@ -281,7 +316,10 @@ TEST_F(Cli, GenerateInsertsSetValuesAsTheCoreDoes)
         {"leading dash in the value", {"popup-page", "--set", "seconds=-5"}, {{Edit13, "-5"}}},
         {"utf-8", {"set-homepage", "--set", "url=http://b\xC3\xBC" "cher.example/\xE2\x9C\x93"},
          {{Edit3, "http://b\xC3\xBC" "cher.example/\xE2\x9C\x93"}}},
+#ifndef _WIN32
+        // Windows passes arguments as UTF-16: bytes that are no UTF-8 cannot be given.
         {"latin-1 bytes", {"logo-branding", "--set", "status=caf\xE9 \xFF"}, {{Edit4, "caf\xE9 \xFF"}}},
+#endif
         {"script end", {"frameless-popup", "--set", "url=</script>"}, {{Edit7, "</script>"}}},
         {"long value", {"popup-page", "--set", "url=" + longValue}, {{Edit12, longValue}}},
         {"field names", {"popup-page", "--set", "Edit14=640", "--set", "Edit15=480"}, {{Edit14, "640"}, {Edit15, "480"}}},
@@ -443,6 +481,7 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
     }
 }
 
+#ifndef _WIN32
 // Whatever a command writes to standard output, a failed write ends in exit status 1 and a
 // message with the cause, never in 0: a full disk, or a reader that has gone (before the first
 // byte, or after taking a little of an output larger than the pipe holds).
@@ -593,6 +632,74 @@ TEST_F(Cli, OutputKeepsPermissionsAndFollowsALink)
     }
 }
 
+#else
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace(name.begin(), name.end());
+    }
+    return names;
+}
+
+// Windows: -o replaces its file only once the new content is written; a file that may not be
+// written or that another program holds stays as it was, with nothing left beside it.
+TEST_F(Cli, AFailedOutputLeavesTheOldFile)
+{
+    const std::string old = "<p>the old page</p>\r\n";
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "read-only file" : "file held open");
+        const fs::path folder = Work() / (readOnly ? "read-only" : "held");
+        fs::create_directory(folder);
+        const fs::path page = folder / "page.html";
+        std::ofstream(page, std::ios::binary) << old;
+        if (readOnly) {
+            ASSERT_TRUE(SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        const HANDLE holder = readOnly ? INVALID_HANDLE_VALUE
+                                       : CreateFileW(page.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (!readOnly) {
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+        // Windows command lines hold at most 32767 characters.
+        const Result result = Run({"generate", "popup-page", "--set", "url=" + std::string(20000, 'w'), "-o",
+                                   (folder.filename() / "page.html").string()});
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        SetFileAttributesW(page.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quorvex-cli: Cannot create file \"" + page.string() + "\". Permission denied.\n");
+        EXPECT_EQ(Read(page), old);
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"page.html"}) << "a temporary file was left";
+    }
+}
+
+// Names and values outside the ANSI code page arrive whole: wide arguments, wide file names.
+TEST_F(Cli, NonAsciiNamesAndValuesArriveWhole)
+{
+    const std::string name = "Seite \xE2\x9C\x93 \xCE\xA9 b\xC3\xBC" "cher.html";
+    const std::string value = "http://b\xC3\xBC" "cher.example/\xE2\x9C\x93\xF0\x9F\x98\x80";
+    const Result result = Run({"generate", "popup-page", "--set", "url=" + value, "-o", name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(NamesIn(Work()), std::set<std::string>{name});
+    ExpectSameBytes(CoreText("popup-page", {{Edit12, value}}), Read(Work() / fs::path(std::u8string(name.begin(), name.end()))));
+}
+
+// A device is written where it is, never replaced.
+TEST_F(Cli, OutputToNulIsWrittenInPlace)
+{
+    const Result result = Run({"generate", "popup-page", "--set", "url=" + std::string(20000, 'w'), "-o", "NUL"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::is_empty(Work()));
+}
+#endif
+
 TEST_F(Cli, HelpAndVersionExitZero)
 {
     for (const std::vector<std::string>& args :
@@ -639,6 +746,7 @@ TEST_F(Cli, UsageErrorsStartWithTheProgramsName)
     }
 }
 
+#ifndef _WIN32
 // Output that goes where the shell sent it: the kernel's names for an open stream and "-" are
 // written into that stream, so its redirection decides, appending included.
 TEST_F(Cli, OutputToAStreamGoesWhereTheShellSentIt)
@@ -691,6 +799,8 @@ TEST_F(Cli, ASignalDuringTheWriteLeavesTheOldFileAndNoTemporaryFile)
         EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"page.html"}) << "a temporary file was left";
     }
 }
+
+#endif
 
 }  // namespace
 }  // namespace quorvex::test

@@ -1,10 +1,17 @@
 // Writing files and the text of the failures the user reads.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -18,8 +25,11 @@
 #include <set>
 
 #include "Failure.h"
+#include "TempFolder.h"
 #include "TextFile.h"
+#ifndef _WIN32
 #include "Unprivileged.h"
+#endif
 
 namespace quorvex::test {
 namespace {
@@ -28,12 +38,7 @@ namespace fs = std::filesystem;
 
 class TempDir : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvex-core-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = MakeTempFolder("quorvex-core"); }
     void TearDown() override
     {
         std::error_code ignored;
@@ -105,6 +110,15 @@ TEST_F(WriteTextFileTest, AFolderIsNoFile)
     ExpectFailure(dir_.string(), "Cannot create file \"" + dir_.string() + "\". Is a directory");
 }
 
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+#ifndef _WIN32
 // How a child process that writes is set up: limits and user apply to it alone.
 struct ChildSetup {
     bool unprivileged = false;
@@ -150,14 +164,6 @@ std::optional<std::string> InChild(const ChildSetup& setup, const std::function<
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child process ended with status " + std::to_string(status);
     return result;
-}
-
-std::set<std::string> NamesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 mode_t ModeOf(const std::string& path)
@@ -400,6 +406,68 @@ TEST_F(WriteTextFileTest, PathsAtTheLengthLimitsWork)
     }
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"x"});
 }
+
+#else
+// Windows: a file that may not be written, or that another program holds without sharing,
+// stays as it was and no temporary file is left beside it.
+TEST_F(WriteTextFileTest, AFailureLeavesTheOldFileAsItWas)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;   // the file's read-only attribute
+        bool heldOpen;   // another handle has it open without sharing
+    };
+    const Case cases[] = {
+        {"read-only file", true, false},
+        {"file held open", false, true},
+    };
+    const std::string old = "the old content\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / c.name;
+        const std::string path = (folder / "kept.html").string();
+        fs::create_directory(folder);
+        WriteTextFile(path, old);
+        if (c.readOnly) {
+            ASSERT_TRUE(SetFileAttributesW(fs::path(path).c_str(), FILE_ATTRIBUTE_READONLY));
+        }
+        const HANDLE holder = c.heldOpen ? CreateFileW(fs::path(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr)
+                                         : INVALID_HANDLE_VALUE;
+        if (c.heldOpen) {
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+        ExpectFailure(path, "Cannot create file \"" + path + "\". Permission denied");
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        SetFileAttributesW(fs::path(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(Read(path), old);
+        EXPECT_EQ(NamesIn(folder), std::set<std::string>{"kept.html"}) << "a temporary file was left";
+    }
+}
+
+// Names are UTF-8, whatever the ANSI code page can show; the replaced file is the one named.
+TEST_F(WriteTextFileTest, NamesOutsideTheCodePageAreWrittenAndReplaced)
+{
+    const std::string name = "B\xC3\xBC" "cher \xE2\x9C\x93 \xCE\xA9.html";
+    const fs::path written = dir_ / fs::path(std::u8string(name.begin(), name.end()));
+    const std::u8string utf8 = written.u8string();
+    const std::string path(utf8.begin(), utf8.end());
+    WriteTextFile(path, "old\r\n");
+    WriteTextFile(path, "new\r\n");
+    std::ifstream file(written, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), "new\r\n");
+    const std::set<fs::path> names{fs::directory_iterator(dir_), fs::directory_iterator()};
+    EXPECT_EQ(names, std::set<fs::path>{written});
+}
+
+// A device is written where it is, never replaced.
+TEST(WriteTextFile, DevicesAreWrittenInPlace)
+{
+    EXPECT_NO_THROW(WriteTextFile("NUL", "text\r\n"));
+    EXPECT_NO_THROW(WriteTextFile("nul", std::string(100000, 'n')));
+}
+#endif
 
 TEST(ShownText, AddsAFullStopAfterCharactersAboveIt)
 {
