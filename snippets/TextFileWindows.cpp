@@ -17,7 +17,11 @@ namespace quorvex {
 
 namespace {
 
-const Failure kStreamWriteError("Stream write error");
+// The failures of WriteTextFile, with their parts for a front end that words them otherwise.
+FileFailure CannotCreateFile(const std::string& path, int error)
+{
+    return FileFailure(FileFailure::Step::Create, path, error);
+}
 
 // The errno value for a Windows error code, so that the texts read as they do on Linux.
 int ErrnoOf(DWORD error)
@@ -52,6 +56,11 @@ int ErrnoOf(DWORD error)
     default:
         return EIO;
     }
+}
+
+FileFailure StreamWriteError(const std::string& path, DWORD error)
+{
+    return FileFailure(FileFailure::Step::Write, path, error == ERROR_SUCCESS ? EIO : ErrnoOf(error));
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -122,7 +131,7 @@ public:
         if (!file_.Valid()) {
             const DWORD error = GetLastError();
             path_.clear();
-            throw CannotCreate(shown, ErrnoOf(error));
+            throw CannotCreateFile(shown, ErrnoOf(error));
         }
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -151,17 +160,17 @@ private:
 void WriteTextFile(const std::string& path, std::string_view bytes, Links)
 {
     if (path.empty())
-        throw CannotCreate(path, ENOENT);
+        throw CannotCreateFile(path, ENOENT);
     const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (IsSeparator(path.back()))
-        throw CannotCreate(path, folder ? EISDIR : ENOENT);
+        throw CannotCreateFile(path, folder ? EISDIR : ENOENT);
     if (folder)
-        throw CannotCreate(path, EISDIR);
+        throw CannotCreateFile(path, EISDIR);
     // Read-only means not to be replaced either; the system would not stop an administrator.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        throw CannotCreate(path, EACCES);
+        throw CannotCreateFile(path, EACCES);
 
     // Whatever has the name now must be writable to be replaced: a file the user may not
     // write, or one another program holds without sharing, stays as it is.
@@ -171,21 +180,21 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links)
         if (!existing.Valid()) {
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND)
-                throw CannotCreate(path, ErrnoOf(error));
+                throw CannotCreateFile(path, ErrnoOf(error));
         } else if (GetFileType(existing.Get()) != FILE_TYPE_DISK) {
             // A device (NUL, CON) or a pipe is written where it is, never replaced.
             const bool written = WriteAll(existing.Get(), bytes);
             if (!(existing.Close() && written))
-                throw kStreamWriteError;
+                throw StreamWriteError(path, GetLastError());
             return;
         }
     }
 
     TemporaryFile file(path, path);
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get()) || !file.Close())
-        throw kStreamWriteError;
+        throw StreamWriteError(path, GetLastError());
     if (!MoveFileExW(file.Path().c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw CannotCreate(path, ErrnoOf(GetLastError()));
+        throw CannotCreateFile(path, ErrnoOf(GetLastError()));
     file.Keep();
 }
 
