@@ -210,8 +210,10 @@ class Browser(engine.Browser):
         self._lock = threading.Condition()
         self._next_id = 0
         self._answers: dict[int, dict[str, Any]] = {}
+        self._closed = False
         self.events = engine.Events()
         self._socket: _WebSocket | None = None
+        self._pump: threading.Thread | None = None
         try:
             listening = self._listening_port()
             self._socket = _WebSocket(listening, "/session", STARTUP_TIMEOUT)
@@ -247,7 +249,8 @@ class Browser(engine.Browser):
                 self._log.write(line)
             ready.set()
 
-        threading.Thread(target=pump, daemon=True).start()
+        self._pump = threading.Thread(target=pump, daemon=True)
+        self._pump.start()
         if not ready.wait(STARTUP_TIMEOUT) or not found:
             raise ProtocolError("no remote port announced")
         return found[0]
@@ -269,8 +272,6 @@ class Browser(engine.Browser):
             self._closed = True
             self._lock.notify_all()
         self.events.close()
-
-    _closed = False
 
     def send(self, method: str, timeout: float = DEFAULT_TIMEOUT, **params: Any) -> dict[str, Any]:
         if not self._socket:
@@ -315,6 +316,8 @@ class Browser(engine.Browser):
         if self._socket:
             self._socket.close()
             self._reader.join(timeout=2)
+        if self._pump:
+            self._pump.join(timeout=2)
         self._dead_proxy.close()
         self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
@@ -344,7 +347,10 @@ class Page(engine.Page):
     def open(self, url: str, timeout: float = DEFAULT_TIMEOUT) -> None:
         since = self.mark()
         self.navigate(url)
-        if self._wait("browsingContext.load", timeout=timeout, since=since) is None:
+        # Any new top document counts (the page may move on by itself before it loads), but
+        # not the blank one every new tab starts with.
+        if self._wait("browsingContext.load", lambda p: p["url"] == url or not p["url"].startswith("about:"),
+                      timeout, since) is None:
             raise ProtocolError(f"{url}: not loaded within {timeout} s")
 
     def navigate(self, url: str) -> None:
