@@ -25,11 +25,7 @@ _BINARIES = ("/usr/lib/chromium/chromium", "chromium", "chromium-browser")
 
 
 def find_binary(explicit: str | None = None) -> str:
-    for candidate in ((explicit,) if explicit else _BINARIES):
-        found = shutil.which(candidate) if candidate else None
-        if found:
-            return found
-    raise RuntimeError("no Chromium found; install the Debian package chromium")
+    return engine.find_program(_BINARIES, "chromium", explicit)
 
 
 class Browser(engine.Browser):

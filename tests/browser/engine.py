@@ -7,6 +7,7 @@ for happens; their limits matter only on a loaded machine.
 
 from __future__ import annotations
 
+import shutil
 import threading
 import time
 from dataclasses import dataclass
@@ -22,6 +23,15 @@ T = TypeVar("T")
 
 class ProtocolError(RuntimeError):
     pass
+
+
+def find_program(candidates: tuple[str, ...], package: str, explicit: str | None = None) -> str:
+    """`explicit` if given, else the first of `candidates` that is installed."""
+    for candidate in ((explicit,) if explicit else candidates):
+        found = shutil.which(candidate) if candidate else None
+        if found:
+            return found
+    raise RuntimeError(f"no {explicit or candidates[0]} found; install the Debian package {package}")
 
 
 @dataclass(frozen=True)

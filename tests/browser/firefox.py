@@ -30,11 +30,7 @@ POPUP_CHANNEL = "popup-blocked"
 
 
 def find_binary(explicit: str | None = None) -> str:
-    for candidate in ((explicit,) if explicit else _BINARIES):
-        found = shutil.which(candidate) if candidate else None
-        if found:
-            return found
-    raise RuntimeError("no Firefox found; install the Debian package firefox-esr")
+    return engine.find_program(_BINARIES, "firefox-esr", explicit)
 
 
 def preferences(site_port: int, dead_port: int, local_hosts: list[str], language: str) -> dict[str, Any]:
