@@ -119,8 +119,10 @@ def errors(run: Run, href: str | None = None) -> list[str]:
 
 
 def check_no_errors(run: Run, out: Outcome, href: str, tab: Page) -> None:
-    """Neither the page's own error handler nor the engine's log saw an error."""
+    """Neither the page's own error handler nor the engine's log saw an error, and nothing
+    was written to the console."""
     out.check("no script error", not errors(run, href) and not tab.errors(), errors(run, href) + tab.errors())
+    out.check("nothing written to the console", not tab.console(), tab.console())
 
 
 # -- the ten features ------------------------------------------------------------------
@@ -403,12 +405,16 @@ def popup_page(run: Run, out: Outcome) -> None:
 
 
 def offline(run: Run, out: Outcome) -> None:
-    """Not a feature: proves that no test page can reach anything outside this machine."""
+    """Not a feature: proves that no test page can reach anything outside this machine, and
+    that the engine's log is read, which the scenarios' "no script error" relies on."""
     address = run.url("/outside.html")
     outside = ["http://www.example.net/", "https://www.example.net/", "http://192.0.2.1/"]
-    run.site.add(address, plain_page("Outside", body="".join(f'<img src="{u}">' for u in outside)))
+    logging = "<script>console.log('seen', 1); nowhere.to.be.found;</script>"
+    run.site.add(address, plain_page("Outside", body="".join(f'<img src="{u}">' for u in outside) + logging))
     tab = run.page()
     tab.open(address)
+    out.check("the page's console line is read", tab.console() == ["seen 1"], tab.console())
+    out.check("the page's error is read", len(tab.errors()) == 1 and "nowhere" in tab.errors()[0], tab.errors())
     failed = {url: tab.request_failure(url) or "no failure" for url in outside}
     # Through a proxy the browser resolves no name itself, so names and addresses alike end
     # at the proxy that is not there.

@@ -4,7 +4,6 @@ server that frames messages the ways a browser may."""
 import base64
 import hashlib
 import json
-import os
 import socket
 import struct
 import sys
