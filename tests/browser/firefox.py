@@ -188,7 +188,7 @@ class Browser(engine.Browser):
 
     def __init__(self, binary: str, port: int, local_hosts: list[str], language: str) -> None:
         self._profile = tempfile.mkdtemp(prefix="quorvex-browser-")
-        self._log = tempfile.TemporaryFile()
+        self._output: list[str] = []  # what the browser printed, for the message when it fails
         self._dead_proxy = socket.socket()
         self._dead_proxy.bind(("127.0.0.1", 0))
         prefs = preferences(port, self._dead_proxy.getsockname()[1], local_hosts, language)
@@ -224,14 +224,12 @@ class Browser(engine.Browser):
             self.send("script.addPreloadScript", sandbox="harness",
                       functionDeclaration="(tell) => window.addEventListener('DOMPopupBlocked', () => tell(true))",
                       arguments=[{"type": "channel", "value": {"channel": POPUP_CHANNEL}}])
-            self._first_tab = self.send("browsingContext.getTree", maxDepth=0)["contexts"][0]["context"]
         except (ProtocolError, OSError, EOFError) as failure:
             self.close()
             raise ProtocolError(f"Firefox did not start: {failure}{self._last_words()}") from None
 
     def _listening_port(self) -> int:
-        """Reads the browser's output up to where it names its remote port; the rest goes to
-        the log."""
+        """Reads the browser's output up to where it names its remote port, and keeps all of it."""
         found: list[int] = []
         ready = threading.Event()
 
@@ -242,7 +240,7 @@ class Browser(engine.Browser):
                     if match:
                         found.append(int(match.group(1)))
                         ready.set()
-                self._log.write(line)
+                self._output.append(line.decode(errors="replace").rstrip())
             ready.set()
 
         self._pump = threading.Thread(target=pump, daemon=True)
@@ -290,9 +288,7 @@ class Browser(engine.Browser):
         return answer.get("result", {})
 
     def _last_words(self) -> str:
-        self._log.seek(0)
-        lines = [line for line in self._log.read().decode(errors="replace").splitlines()
-                 if line.strip() and "headless mode" not in line]
+        lines = [line for line in self._output if line.strip() and "headless mode" not in line]
         return "; it said:\n" + "\n".join(lines[-10:]) if lines else ""
 
     def new_page(self) -> "Page":
@@ -315,7 +311,6 @@ class Browser(engine.Browser):
         if self._pump:
             self._pump.join(timeout=2)
         self._dead_proxy.close()
-        self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
 
 

@@ -20,6 +20,7 @@ from pathlib import Path
 sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from engine import ProtocolError  # noqa: E402
 from features import ENGINES, FEATURES, HARNESS_CHECK, Feature, Outcome, Run, run_feature  # noqa: E402
 
 DOC_HEADER = """# Quorvex snippets in current browsers
@@ -124,8 +125,9 @@ def main() -> int:
     catalogue: list[str] = []
     for engine in engines:
         started = time.monotonic()
-        run = Run(args.cli, engine, getattr(args, engine))
+        run = None
         try:
+            run = Run(args.cli, engine, getattr(args, engine))
             browser = run.browser()
             catalogue = list(run.names)  # numbered as the generator's menu numbers them
             if full and sorted(catalogue) != sorted(f.key for f in FEATURES):
@@ -133,8 +135,12 @@ def main() -> int:
                 return 1
             outcomes = {f.key: run_feature(run, f) for f in chosen}
             runs.append(EngineRun(engine, browser.name, browser.version, outcomes))
+        except (ProtocolError, RuntimeError) as failure:  # no browser to run the checks in
+            print(f"{engine}: {failure}", file=sys.stderr)
+            return 1
         finally:
-            run.close()
+            if run:
+                run.close()
         report(runs[-1], chosen, time.monotonic() - started)
 
     passed = all(o.passed for run in runs for o in run.outcomes.values())
