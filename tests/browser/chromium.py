@@ -14,12 +14,10 @@ import socket
 import subprocess
 import tempfile
 import threading
-import time
 from typing import Any, Callable
 
-# Waits end as soon as what they wait for happens; the limits matter only on a loaded machine.
-DEFAULT_TIMEOUT = 10.0
-STARTUP_TIMEOUT = 30.0
+import engine
+from engine import DEFAULT_TIMEOUT, STARTUP_TIMEOUT, ProtocolError, Window
 
 # The Debian launcher script adds extension and API-key flags; the binary behind it runs
 # with only the flags given here.
@@ -27,24 +25,17 @@ _BINARIES = ("/usr/lib/chromium/chromium", "chromium", "chromium-browser")
 
 
 def find_binary(explicit: str | None = None) -> str:
-    for candidate in ((explicit,) if explicit else _BINARIES):
-        found = shutil.which(candidate) if candidate else None
-        if found:
-            return found
-    raise RuntimeError("no Chromium found; install the Debian package chromium")
+    return engine.find_program(_BINARIES, "chromium", explicit)
 
 
-class ProtocolError(RuntimeError):
-    pass
-
-
-class Browser:
-    """One browser process with a throwaway profile; every outside address is unreachable.
-
-    `local_hosts` go straight to the harness's own server on `port`. Everything else, name
+class Browser(engine.Browser):
+    """`local_hosts` go straight to the harness's own server on `port`. Everything else, name
     or number, is sent to a proxy port where nothing listens; and should anything get past
     the proxy, no other name resolves.
     """
+
+    engine = "chromium"
+    name = "Chromium"
 
     def __init__(self, binary: str, port: int, local_hosts: list[str], language: str) -> None:
         self._profile = tempfile.mkdtemp(prefix="quorvex-browser-")
@@ -92,12 +83,13 @@ class Browser:
         self._lock = threading.Condition()
         self._next_id = 0
         self._answers: dict[int, dict[str, Any]] = {}
-        self._events: dict[str | None, list[dict[str, Any]]] = {}
+        self.events = engine.Events()
         self._closed = False
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
         try:
-            self.product = self.send("Browser.getVersion", timeout=STARTUP_TIMEOUT)["product"]
+            # "Chrome/N.N.N.N", for Chromium too
+            self.version = self.send("Browser.getVersion", timeout=STARTUP_TIMEOUT)["product"].split("/")[-1]
         except ProtocolError:
             self.close()
             raise
@@ -115,17 +107,18 @@ class Browser:
                 break
             pending += chunk
             *messages, pending = pending.split(b"\0")
-            with self._lock:
-                for raw in messages:
-                    message = json.loads(raw)
-                    if "id" in message:
+            for raw in messages:
+                message = json.loads(raw)
+                if "id" in message:
+                    with self._lock:
                         self._answers[message["id"]] = message
-                    else:
-                        self._events.setdefault(message.get("sessionId"), []).append(message)
-                self._lock.notify_all()
+                        self._lock.notify_all()
+                else:
+                    self.events.add(message)
         with self._lock:
             self._closed = True
             self._lock.notify_all()
+        self.events.close()
 
     def send(self, method: str, session: str | None = None, timeout: float = DEFAULT_TIMEOUT,
              **params: Any) -> dict[str, Any]:
@@ -154,28 +147,12 @@ class Browser:
         lines = [line for line in self._log.read().decode(errors="replace").splitlines() if "dbus" not in line]
         return "; it said:\n" + "\n".join(lines[-10:]) if lines else ""
 
-    def events(self, session: str | None) -> list[dict[str, Any]]:
-        with self._lock:
-            return list(self._events.get(session, []))
-
-    def mark(self, session: str | None) -> int:
-        with self._lock:
-            return len(self._events.get(session, []))
-
     def wait_for(self, session: str | None, match: Callable[[dict[str, Any]], bool],
                  timeout: float = DEFAULT_TIMEOUT, since: int = 0) -> dict[str, Any] | None:
         """The first event of the session from index `since` on that `match` accepts, or
         None after `timeout`."""
-        deadline = time.monotonic() + timeout
-        with self._lock:
-            while True:
-                for event in self._events.get(session, [])[since:]:
-                    if match(event):
-                        return event
-                left = deadline - time.monotonic()
-                if left <= 0 or self._closed:
-                    return None
-                self._lock.wait(left)
+        return self.events.until(lambda: next(
+            (e for e in self.events.since(since) if e.get("sessionId") == session and match(e)), None), timeout)
 
     # -- the browser as a whole ----------------------------------------------------------
 
@@ -202,29 +179,17 @@ class Browser:
         self._log.close()
         shutil.rmtree(self._profile, ignore_errors=True)
 
-    def __enter__(self) -> "Browser":
-        return self
 
-    def __exit__(self, *_: object) -> None:
-        self.close()
-
-
-class Page:
-    """One tab."""
-
+class Page(engine.Page):
     def __init__(self, browser: Browser, target: str, session: str) -> None:
         self.browser = browser
         self.target = target
         self.session = session
-        for domain in ("Page", "Network"):
+        for domain in ("Page", "Network", "Runtime"):
             self.send(f"{domain}.enable")
 
     def send(self, method: str, **params: Any) -> dict[str, Any]:
         return self.browser.send(method, self.session, **params)
-
-    def mark(self) -> int:
-        """A point in this tab's event history for `wait_for(..., since=)`."""
-        return self.browser.mark(self.session)
 
     def wait_for(self, method: str, match: Callable[[dict[str, Any]], bool] = lambda _: True,
                  timeout: float = DEFAULT_TIMEOUT, since: int = 0) -> dict[str, Any] | None:
@@ -232,20 +197,25 @@ class Page:
             self.session, lambda e: e.get("method") == method and match(e.get("params", {})), timeout, since)
         return event["params"] if event else None
 
+    def _mine(self, method: str, match: Callable[[dict[str, Any]], bool] = lambda _: True) -> list[dict[str, Any]]:
+        return [e["params"] for e in self.browser.events.since()
+                if e.get("sessionId") == self.session and e.get("method") == method and match(e["params"])]
+
     def wait_for_navigation(self, url: str, since: int, timeout: float = DEFAULT_TIMEOUT) -> bool:
-        """Whether the top document became `url` after `since`."""
         return self.wait_for("Page.frameNavigated",
                              lambda p: "parentId" not in p["frame"] and p["frame"]["url"] == url,
                              timeout, since) is not None
 
     def open(self, url: str, timeout: float = DEFAULT_TIMEOUT) -> None:
-        """Navigates and waits for the load event of the new top document."""
         since = self.mark()
         answer = self.send("Page.navigate", url=url)
         if answer.get("errorText"):
             raise ProtocolError(f"{url}: {answer['errorText']}")
         if self.wait_for("Page.loadEventFired", timeout=timeout, since=since) is None:
             raise ProtocolError(f"{url}: not loaded within {timeout} s")
+
+    def navigate(self, url: str) -> None:
+        self.send("Page.navigate", url=url)
 
     def evaluate(self, expression: str) -> Any:
         answer = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
@@ -254,7 +224,6 @@ class Page:
         return answer["result"].get("value")
 
     def click(self, selector: str) -> None:
-        """A real left click at the middle of the element, as a user's would be."""
         box = self.evaluate(
             f"(() => {{ const r = document.querySelector({json.dumps(selector)}).getBoundingClientRect();"
             f" return [r.left + r.width / 2, r.top + r.height / 2]; }})()")
@@ -263,3 +232,34 @@ class Page:
 
     def top_url(self) -> str:
         return self.send("Page.getFrameTree")["frameTree"]["frame"]["url"]
+
+    def set_language(self, language: str) -> None:
+        self.send("Emulation.setUserAgentOverride", userAgent=self.evaluate("navigator.userAgent"),
+                  acceptLanguage=language)
+
+    def errors(self) -> list[str]:
+        return [p["exceptionDetails"]["exception"]["description"].splitlines()[0]
+                for p in self._mine("Runtime.exceptionThrown")]
+
+    def console(self) -> list[str]:
+        return [" ".join(str(a.get("value", a.get("description", ""))) for a in p["args"])
+                for p in self._mine("Runtime.consoleAPICalled")]
+
+    def windows(self) -> list[Window]:
+        return [Window(t["targetId"], t["url"]) for t in self.browser.send("Target.getTargets")["targetInfos"]
+                if t["type"] == "page" and t.get("openerId") == self.target]
+
+    def popups_blocked(self) -> int:
+        # Every window asked for, blocked or not, is announced to its opener's tab; the ones
+        # let through become targets of their own.
+        asked = len(self._mine("Page.windowOpen"))
+        opened = {e["params"]["targetInfo"]["targetId"] for e in self.browser.events.since()
+                  if e.get("method") == "Target.targetCreated"
+                  and e["params"]["targetInfo"].get("openerId") == self.target}
+        return asked - len(opened)
+
+    def request_failure(self, url: str, timeout: float = DEFAULT_TIMEOUT) -> str | None:
+        sent = self.wait_for("Network.requestWillBeSent", lambda p: p["request"]["url"] == url, timeout)
+        failed = sent and self.wait_for("Network.loadingFailed", lambda p: p["requestId"] == sent["requestId"],
+                                        timeout)
+        return failed["errorText"] if failed else None

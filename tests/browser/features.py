@@ -1,9 +1,10 @@
-"""What each of the ten snippets does in Chromium, checked against what it is expected to do.
+"""What each of the ten snippets does in each engine, checked against what it is expected to do.
 
 A scenario builds its pages from the generated snippet, drives the browser and records
 checks (assertions) and observations (plain sentences for the compatibility table). Where
 a current engine cannot run a snippet as its panel describes, the scenario asserts what the
-engine does instead, so that a change either way is noticed.
+engine does instead, so that a change either way is noticed; where the engines do that
+differently, the expectation is written per engine.
 """
 
 from __future__ import annotations
@@ -13,14 +14,20 @@ import re
 import subprocess
 import time
 from dataclasses import dataclass, field
-from typing import Callable
+from typing import Callable, TypeVar
 from urllib.parse import urlsplit
 
-from chromium import Browser, Page
+import chromium
+import firefox
+from engine import Browser, Page
 from localsite import Site, document_url, page, place, plain_page
 
 # A host of the harness's own: a site that frames the user's page without being it.
 OTHER_SITE = "http://other-site.test"
+
+ENGINES = {"chromium": chromium, "firefox": firefox}
+
+T = TypeVar("T")
 
 
 def settle(seconds: float = 0.3) -> None:
@@ -50,9 +57,11 @@ class Outcome:
 class Run:
     """Everything a scenario needs: the generator, the local site and the browsers."""
 
-    def __init__(self, cli: str, binary: str) -> None:
+    def __init__(self, cli: str, engine: str, binary: str | None = None) -> None:
         self.cli = cli
-        self.binary = binary
+        self.engine = engine
+        self._driver = ENGINES[engine]
+        self.binary = self._driver.find_binary(binary)
         self.names = dict(line.split("\t") for line in self._cli("list").splitlines())
         defaults = [self.snippet(key) for key in self.names]
         found = {urlsplit(url).hostname for text in defaults for url in re.findall(r"http://[^\s\"'<>]+", text)}
@@ -79,7 +88,7 @@ class Run:
 
     def browser(self, language: str = "en-US") -> Browser:
         if language not in self._browsers:
-            self._browsers[language] = Browser(self.binary, self.site.port, self.hosts, language)
+            self._browsers[language] = self._driver.Browser(self.binary, self.site.port, self.hosts, language)
         return self._browsers[language]
 
     def page(self, language: str = "en-US") -> Page:
@@ -95,6 +104,10 @@ class Run:
         self.site.add(address, page(place(self.snippet(key, *settings)), self.names[key], stand_in_open))
         return address
 
+    def expected(self, per_engine: dict[str, T]) -> T:
+        """What this engine is expected to do where the engines differ."""
+        return per_engine[self.engine]
+
     def close(self) -> None:
         for browser in self._browsers.values():
             browser.close()
@@ -105,13 +118,11 @@ def errors(run: Run, href: str | None = None) -> list[str]:
     return [r["data"] for r in run.site.reports_of("error", href)]
 
 
-def check_no_errors(run: Run, out: Outcome, href: str) -> None:
-    out.check("no script error", not errors(run, href), errors(run, href))
-
-
-def windows_opened_by(run: Run, tab: Page) -> list[dict]:
-    return [t for t in run.browser().send("Target.getTargets")["targetInfos"]
-            if t["type"] == "page" and t.get("openerId") == tab.target]
+def check_no_errors(run: Run, out: Outcome, href: str, tab: Page) -> None:
+    """Neither the page's own error handler nor the engine's log saw an error, and nothing
+    was written to the console."""
+    out.check("no script error", not errors(run, href) and not tab.errors(), errors(run, href) + tab.errors())
+    out.check("nothing written to the console", not tab.console(), tab.console())
 
 
 # -- the ten features ------------------------------------------------------------------
@@ -136,15 +147,17 @@ def break_frames(run: Run, out: Outcome) -> None:
               len(run.site.reports_of("load", framed, top=True)) == 1
               and len(run.site.requests_for(framed, "GET")) == 2,
               [r.path for r in run.site.requests])
-    check_no_errors(run, out, same_site)
+    check_no_errors(run, out, same_site, tab)
 
     tab = run.page()
     tab.open(other_site)
     refused = run.site.wait_for_report("error", framed)
     message = refused[0]["data"] if refused else ""
+    refusal = run.expected({
+        "chromium": r"Uncaught SecurityError: .*does not have permission to navigate the target frame",
+        "firefox": r"SecurityError: The operation is insecure\.$"})
     out.check("framed by another site, the top navigation is refused with a SecurityError",
-              message.startswith("Uncaught SecurityError") and "permission to navigate the target frame" in message,
-              message or "no error")
+              re.match(refusal, message), message or "no error")
     out.check("framed by another site, the top window stays", tab.top_url() == other_site, tab.top_url())
     out.observe(f"Framed by another site, the page stayed in the frame: {message}")
 
@@ -161,7 +174,7 @@ def bookmark_us(run: Run, out: Outcome) -> None:
     out.check("the Netscape reminder is written in place of the script",
               written is not None and written.rstrip() == expected, repr(written))
     out.check("no favorites link is written", tab.evaluate("document.links.length") == 0)
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     add_favorite = tab.evaluate("typeof window.external.AddFavorite")
     out.check("the favorites call of the IE branch does not exist", add_favorite == "undefined", add_favorite)
     out.observe(f'Showed "{expected}" (navigator.appName is "{tab.evaluate("navigator.appName")}"); '
@@ -205,12 +218,8 @@ def email_this_page(run: Run, out: Outcome) -> None:
               sent.form if sent else "nothing posted")
     out.check("only the filled-in submission reaches the service", len(run.site.requests_for(endpoint, "POST")) == 1,
               len(run.site.requests_for(endpoint, "POST")))
-    answer = run.browser().wait_for(
-        None, lambda e: e.get("method") in ("Target.targetCreated", "Target.targetInfoChanged")
-        and e["params"]["targetInfo"].get("openerId") == tab.target and e["params"]["targetInfo"]["url"] == endpoint)
-    out.check("the service's answer opens in a new window", answer is not None,
-              [t for t in run.browser().send("Target.getTargets")["targetInfos"] if t.get("openerId") == tab.target])
-    check_no_errors(run, out, address)
+    out.check("the service's answer opens in a new window", tab.wait_for_window(endpoint), tab.windows())
+    check_no_errors(run, out, address, tab)
     out.observe("An empty friend's address was refused (nothing sent). Filled in, the form posted subject, "
                 f"message (\"{message.splitlines()[0]} ...\"), sendto, to, sendername and senderemail "
                 f"to {endpoint}, whose answer opened in a new window.")
@@ -226,7 +235,7 @@ def set_homepage(run: Run, out: Outcome) -> None:
     out.check("the drag link to the address is the only thing written", links == [[homepage, text]], links)
     out.check("no instructions of the other branches",
               "Make this site your home page" not in tab.evaluate("document.body.innerText"))
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     out.observe(f'Took the document.getElementById branch (document.all is {tab.evaluate("typeof document.all")}) '
                 f'and showed the link "{text}" to {homepage}.')
 
@@ -237,13 +246,14 @@ def logo_branding(run: Run, out: Outcome) -> None:
     tab.open(address)
     reported = run.site.wait_for_report("error", address)
     message = reported[0]["data"] if reported else ""
-    out.check("onload stops with a TypeError on document.branding",
-              message == "Uncaught TypeError: Cannot set properties of undefined (setting 'left')", message)
+    out.check("onload stops with a TypeError on document.branding", message == run.expected({
+        "chromium": "Uncaught TypeError: Cannot set properties of undefined (setting 'left')",
+        "firefox": "TypeError: can't access property \"left\", document.branding is undefined"}), message)
     settle()
     place_now = tab.evaluate("(s => [s.left, s.top])(document.getElementById('branding').style)")
     out.check("the logo stays where it started", place_now == ["235px", "-50px"], place_now)
-    out.check("only that one error (the 10 ms loop never starts)", len(errors(run, address)) == 1,
-              errors(run, address))
+    out.check("only that one error (the 10 ms loop never starts)",
+              len(errors(run, address)) == 1 and len(tab.errors()) == 1, errors(run, address) + tab.errors())
     named = tab.evaluate("[typeof document.branding, typeof window.branding]")
     out.check("the div is reachable as window.branding only", named == ["undefined", "object"], named)
     out.observe(f"{message}: the script takes its Netscape branch, and document.branding is {named[0]}; "
@@ -274,7 +284,7 @@ def frameless_popup(run: Run, out: Outcome) -> None:
     tab.open(left_for)
     closed = [c for c in run.site.wait_for_report("call", address, count=5) if c["data"]["name"] == "close"]
     out.check("leaving the page closes the popup (autoclose)", len(closed) == 1, closed)
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
 
     out.observe(f'"Click Here" called window.open("{popup}", "popFrameless", "{features}"), then resizeTo and '
                 "moveTo(260, 100); leaving the page called close() on it.")
@@ -282,20 +292,16 @@ def frameless_popup(run: Run, out: Outcome) -> None:
     real = run.serve_snippet("frameless-popup", stand_in_open=False)
     tab = run.page()
     tab.open(real)
-    since = tab.mark()
     tab.click("a")
-    asked = tab.wait_for("Page.windowOpen", since=since)
-    out.check("with the real window.open, the click opens the popup",
-              asked and asked["userGesture"] and asked["windowName"] == "popFrameless", asked)
-    run.site.wait_for_report("load", popup_href)
-    opened = windows_opened_by(run, tab)
-    out.check("the popup shows the address", [w["url"] for w in opened] == [popup_href], opened)
-    out.check("the popup's BODY tag runs", run.site.reports_of("load", popup_href))
-    check_no_errors(run, out, popup_href)
+    window = tab.wait_for_window(popup_href)
+    out.check("with the real window.open, the click opens the popup showing the address", window, tab.windows())
+    out.check("the pop-up blocker lets it through", tab.popups_blocked() == 0, tab.popups_blocked())
+    out.check("the popup's BODY tag runs", run.site.wait_for_report("load", popup_href))
+    out.check("only that one window opens", len(tab.windows()) == 1, tab.windows())
+    out.check("no script error in the popup", not errors(run, popup_href), errors(run, popup_href))
+    check_no_errors(run, out, real, tab)
     tab.open(left_for)
-    gone = opened and run.browser().wait_for(None, lambda e: e.get("method") == "Target.targetDestroyed"
-                                             and e["params"]["targetId"] == opened[0]["targetId"])
-    out.check("leaving the page closes the real popup", gone)
+    out.check("leaving the page closes the real popup", window and tab.wait_for_window_closed(window), tab.windows())
     out.observe("With the real window.open the popup opened on the click, showed the address, and closed "
                 "when the page was left.")
 
@@ -307,10 +313,10 @@ def browser_entry(run: Run, out: Outcome) -> None:
     run.site.add(ie_page, plain_page("IE page"))
     tab = run.page()
     since = tab.mark()
-    tab.send("Page.navigate", url=address)
+    tab.navigate(address)
     out.check("goes to the Netscape page", tab.wait_for_navigation(other_page, since), tab.top_url())
     out.check("never asks for the IE page", not run.site.requests_for(ie_page))
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     app_name = tab.evaluate("navigator.appName")
     out.observe(f'Went to the Netscape page {other_page} (navigator.appName is "{app_name}").')
 
@@ -329,19 +335,19 @@ def language(run: Run, out: Outcome) -> None:
 
     def lands_on(tab: Page, path: str) -> bool:
         since = tab.mark()
-        tab.send("Page.navigate", url=address)
+        tab.navigate(address)
         return tab.wait_for_navigation(run.url(path), since)
 
-    # Two browsers started with their own language, as a visitor's would be.
+    # Two browsers started in their own language, as a visitor's would be.
     for lang, path in LANGUAGE_PAGES[:2]:
         tab = run.page(lang)
-        out.check(f"a browser started with --lang={lang} goes to {path[1:]}", lands_on(tab, path), tab.top_url())
+        out.check(f"a browser started in {lang} goes to {path[1:]}", lands_on(tab, path), tab.top_url())
     # The others through the language a tab reports, which is what navigator.language reads.
     tab = run.page()
     for lang, path in LANGUAGE_PAGES[2:]:
-        tab.send("Emulation.setUserAgentOverride", userAgent=tab.evaluate("navigator.userAgent"), acceptLanguage=lang)
+        tab.set_language(lang)
         out.check(f"a visitor whose language is {lang} goes to {path[1:]}", lands_on(tab, path), tab.top_url())
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     out.observe("Went to the page for navigator.language: " +
                 ", ".join(f"{lang} to {path[1:]}" for lang, path in LANGUAGE_PAGES) + ".")
 
@@ -362,7 +368,7 @@ def metasearch(run: Run, out: Outcome) -> None:
     in_place = tab.evaluate("(b => !!b && b.previousElementSibling === document.querySelector('script[src]'))"
                             "(document.getElementById('search-box'))")
     out.check("what the script writes appears where the snippet stands", in_place)
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     out.observe(f"Requested {script} while parsing the page and ran it in place (a stand-in script, "
                 "since the provider's cannot be reached).")
 
@@ -382,39 +388,38 @@ def popup_page(run: Run, out: Outcome) -> None:
     out.check("not before the second has passed", waited is not None and waited >= 999.8, waited)
     settle()
     out.check("only once", len(run.site.reports_of("open", address)) == 1)
-    check_no_errors(run, out, address)
+    check_no_errors(run, out, address, tab)
     out.observe(f'With 1 second to wait, called window.open("{popup}", "Popup", "{features}") '
                 f"{waited / 1000:.1f} s after the load event." if waited else "Did not call window.open.")
 
     real = run.serve_snippet("popup-page", "seconds=1", "width=640", "height=480", stand_in_open=False)
     tab = run.page()
-    since = tab.mark()
     tab.open(real)
-    asked = tab.wait_for("Page.windowOpen", since=since)
-    out.check("with the real window.open, the popup is asked for without a user action",
-              asked and asked["url"] == popup and asked["windowName"] == "Popup" and not asked["userGesture"], asked)
+    out.check("with the real window.open, the pop-up blocker refuses the window", tab.wait_for_blocked_popups(1) == 1,
+              tab.popups_blocked())
     settle()
-    out.check("the pop-up blocker refuses it: no window opens", not windows_opened_by(run, tab),
-              windows_opened_by(run, tab))
-    out.observe("With the real window.open, Chromium's pop-up blocker refused the window: no popup opened.")
+    out.check("no window opens, and it is asked for only once", not tab.windows() and tab.popups_blocked() == 1,
+              (tab.windows(), tab.popups_blocked()))
+    out.observe(f"With the real window.open, {run.browser().name}'s pop-up blocker refused the window: "
+                "no popup opened.")
 
 
 def offline(run: Run, out: Outcome) -> None:
-    """Not a feature: proves that no test page can reach anything outside this machine."""
+    """Not a feature: proves that no test page can reach anything outside this machine, and
+    that the engine's log is read, which the scenarios' "no script error" relies on."""
     address = run.url("/outside.html")
     outside = ["http://www.example.net/", "https://www.example.net/", "http://192.0.2.1/"]
-    run.site.add(address, plain_page("Outside", body="".join(f'<img src="{u}">' for u in outside)))
+    logging = "<script>console.log('seen', 1); nowhere.to.be.found;</script>"
+    run.site.add(address, plain_page("Outside", body="".join(f'<img src="{u}">' for u in outside) + logging))
     tab = run.page()
     tab.open(address)
-    failed = {}
-    for url in outside:
-        sent = tab.wait_for("Network.requestWillBeSent", lambda p, u=url: p["request"]["url"] == u)
-        event = sent and tab.wait_for("Network.loadingFailed", lambda p, r=sent["requestId"]: p["requestId"] == r)
-        failed[url] = event["errorText"] if event else "no failure"
+    out.check("the page's console line is read", tab.console() == ["seen 1"], tab.console())
+    out.check("the page's error is read", len(tab.errors()) == 1 and "nowhere" in tab.errors()[0], tab.errors())
+    failed = {url: tab.request_failure(url) or "no failure" for url in outside}
     # Through a proxy the browser resolves no name itself, so names and addresses alike end
     # at the proxy that is not there.
-    out.check("every outside address ends at the dead proxy",
-              set(failed.values()) == {"net::ERR_PROXY_CONNECTION_FAILED"}, failed)
+    out.check("every outside address ends at the dead proxy", set(failed.values()) == {run.expected({
+        "chromium": "net::ERR_PROXY_CONNECTION_FAILED", "firefox": "NS_ERROR_PROXY_CONNECTION_REFUSED"})}, failed)
     reached = [r.url for r in run.site.requests if r.host in {urlsplit(u).hostname for u in outside}]
     out.check("none of them reached the test server either", not reached, reached)
 
@@ -423,14 +428,19 @@ def offline(run: Run, out: Outcome) -> None:
 class Feature:
     key: str
     support: str  # the support label of the feature's panel
-    verdict: str  # what the scenario establishes: "works", "works in part", "does not work"
+    # What the scenario establishes: "works", "works in part", "does not work"; a dict by
+    # engine where the engines differ.
+    verdict: str | dict[str, str]
     reason: str   # why, where it does not work as the panel describes
     scenario: Callable[[Run, Outcome], None]
+
+    def verdict_in(self, engine: str) -> str:
+        return self.verdict if isinstance(self.verdict, str) else self.verdict[engine]
 
 
 FEATURES = [
     Feature("break-frames", "All Browsers", "works in part",
-            "Chromium refuses to let a frame move a top window of another site unless the visitor has "
+            "Both engines refuse to let a frame move a top window of another site unless the visitor has "
             "interacted with the frame, and the script runs while the page loads. So a page framed by another "
             "site, the case the script is for, gets a SecurityError and stays framed.", break_frames),
     Feature("bookmark-us", "Internet Explorer Only", "works",
@@ -441,7 +451,7 @@ FEATURES = [
     Feature("set-homepage", "All Browsers", "works",
             "Shows the information meant for a non-IE browser, as the panel says.", set_homepage),
     Feature("logo-branding", "All Browsers", "does not work",
-            "Chromium reports navigator.appName \"Netscape\", so the script takes the branch written for "
+            "Both engines report navigator.appName \"Netscape\", so the script takes the branch written for "
             "Netscape 4 layers and writes to document.branding, which no current engine has (an element's id "
             "names it on window, not on document). The onload handler stops with a TypeError before its 10 ms "
             "loop starts, and the logo stays out of sight at top -50px.", logo_branding),
@@ -450,14 +460,14 @@ FEATURES = [
             "blocker lets it through.",
             frameless_popup),
     Feature("browser-entry", "All Browsers", "works",
-            "Chromium goes to the Netscape page; so does every current browser, Microsoft's included, since "
+            "Both engines go to the Netscape page; so does every current browser, Microsoft's included, since "
             "navigator.appName is \"Netscape\" in all of them.", browser_entry),
     Feature("language", "Newer Browsers", "works", "", language),
     Feature("metasearch", "All Browsers", "works",
             "The snippet loads the provider's script; the search box is whatever that script draws.", metasearch),
     Feature("popup-page", "All Browsers", "does not work",
-            "The window is asked for by a timer, not by a click of the visitor, and Chromium's pop-up blocker "
-            "refuses such windows unless the visitor has allowed pop-ups for the site.", popup_page),
+            "The window is asked for by a timer, not by a click of the visitor, and the pop-up blocker of both "
+            "engines refuses such windows unless the visitor has allowed pop-ups for the site.", popup_page),
 ]
 
 HARNESS_CHECK = Feature("offline", "", "works", "", offline)

@@ -11,7 +11,7 @@ import threading
 from dataclasses import dataclass, field
 from urllib.parse import parse_qs, urlsplit
 
-from chromium import DEFAULT_TIMEOUT
+from engine import DEFAULT_TIMEOUT
 
 REPORT_PATH = "/harness-report"
 
@@ -150,7 +150,10 @@ class Site:
                 # The pages are windows-1252, and so are the forms they post.
                 form = parse_qs(body.decode("ascii"), keep_blank_values=True, encoding="cp1252") \
                     if self.headers.get("Content-Type", "").startswith("application/x-www-form-urlencoded") else {}
-                path = urlsplit(self.path).path
+                # A browser that takes this server for its proxy sends the full address.
+                target = urlsplit(self.path)
+                path = target.path
+                relative = path + (f"?{target.query}" if target.query else "")
                 if path == REPORT_PATH:
                     with site._lock:
                         site.reports.append(json.loads(body))
@@ -160,7 +163,7 @@ class Site:
                     self.end_headers()
                     return
                 with site._lock:
-                    site.requests.append(Request(self.command, host, self.path, form))
+                    site.requests.append(Request(self.command, host, relative, form))
                     site._lock.notify_all()
                 kind, content = site.pages.get(f"http://{host}{path}", ("text/plain", b"not here"))
                 found = f"http://{host}{path}" in site.pages
