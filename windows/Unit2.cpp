@@ -1,6 +1,7 @@
 #include "Unit2.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,10 +14,10 @@
 #include <string>
 
 #include "Application.h"
+#include "ChoiceBox.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "Preview.h"
-#include "TComboBox.h"
 #include "TMemo.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
@@ -192,31 +193,35 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QString FromBytes(std::string_view bytes) { return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())); }
 
 // A field's label and control, the control holding the field's initial text.
-QLineEdit* MakeField(QWidget* panel, const FieldRow& row)
+QWidget* MakeField(QWidget* panel, const FieldRow& row)
 {
     const quorvex::FieldInfo& info = quorvex::Info(row.field);
     QLabel* label = MakeLabel(panel, row.labelName, row.caption, panel->font(), row.label);
 
-    QLineEdit* control = nullptr;
+    QWidget* control = nullptr;
+    QLineEdit* text = nullptr;  // where the control keeps its text
     switch (info.kind) {
     case quorvex::FieldKind::Text:
-        control = new QLineEdit(FromBytes(info.initial), panel);
+        control = text = new QLineEdit(FromBytes(info.initial), panel);
         break;
     case quorvex::FieldKind::Integer:
-        control = new TSpinEdit(panel);
-        control->setText(FromBytes(info.initial));
+        control = text = new TSpinEdit(panel);
+        text->setText(FromBytes(info.initial));
         break;
-    case quorvex::FieldKind::Choice:
-        control = new TComboBox({"true", "false"}, FromBytes(info.initial), panel);
+    case quorvex::FieldKind::Choice: {
+        auto* choice = new ChoiceBox({"true", "false"}, FromBytes(info.initial), panel);
+        control = choice;
+        text = choice->lineEdit();
         break;
+    }
     }
     control->setObjectName(FromBytes(info.name));
     control->setGeometry(row.box);
     // A field is read as its whole text, so a long pasted value must arrive whole.
-    control->setMaxLength(std::numeric_limits<int>::max());
+    text->setMaxLength(std::numeric_limits<int>::max());
     label->setBuddy(control);  // names the field for screen readers; no caption has a mnemonic
     // Show a long value from its beginning, not scrolled to its end.
-    control->setCursorPosition(0);
+    text->setCursorPosition(0);
     return control;
 }
 
@@ -231,7 +236,7 @@ public:
 
     std::string_view Text(Field field) const override
     {
-        const QString text = form_.FieldControl(field)->text();
+        const QString text = form_.FieldText(field);
         std::string& bytes = bytes_[std::size_t(field)];
         bytes = text.toLocal8Bit().toStdString();
         return bytes;
@@ -326,6 +331,14 @@ void TForm2::createPanel(std::size_t index)
 }
 
 TSpinEdit* TForm2::SpinEdit(Field field) const { return qobject_cast<TSpinEdit*>(FieldControl(field)); }
+
+QString TForm2::FieldText(Field field) const
+{
+    const QWidget* control = FieldControl(field);
+    if (const auto* choice = qobject_cast<const QComboBox*>(control))
+        return choice->currentText();
+    return static_cast<const QLineEdit*>(control)->text();
+}
 
 void HidePanels()
 {

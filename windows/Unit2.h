@@ -25,9 +25,10 @@ public:
     TPanel* Menuepanel1 = nullptr;
     std::array<TPanel*, 10> Panel{};  // Panel[0] is Panel1
 
-    // The control behind a field: a QLineEdit, a TSpinEdit for the spin fields, the
-    // TComboBox for the choice.
-    QLineEdit* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    // The control behind a field: a QLineEdit, a TSpinEdit for the spin fields, a
+    // QComboBox (ChoiceBox) for the choice; and the text it holds.
+    QWidget* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    QString FieldText(quorvex::Field field) const;
     TSpinEdit* SpinEdit(quorvex::Field field) const;
 
     // Menu handlers.
@@ -86,7 +87,7 @@ private:
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 
-    std::array<QLineEdit*, quorvex::kFieldCount> fields_{};
+    std::array<QWidget*, quorvex::kFieldCount> fields_{};
     bool shown_ = false;
     // First shown before the window manager had framed it: looks for the frame a while.
     QTimer awaitFrame_;

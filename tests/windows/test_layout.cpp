@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QComboBox>
 #include <QtTest>
 #include <map>
 
 #include "Application.h"
 #include "TBevel.h"
-#include "TComboBox.h"
 #include "TMemo.h"
 #include "TPanel.h"
 #include "TSpinEdit.h"
@@ -144,7 +144,7 @@ private:
             return "button";
         if (qobject_cast<const TSpinEdit*>(w))
             return "spin";
-        if (qobject_cast<const TComboBox*>(w))
+        if (qobject_cast<const QComboBox*>(w))
             return "combo";
         if (qobject_cast<const QLineEdit*>(w))
             return "edit";
@@ -195,10 +195,10 @@ private:
         }
         if (const auto* button = qobject_cast<const TxpButton*>(w))
             d.values["text"] = Quoted(button->Caption());
-        if (const auto* combo = qobject_cast<const TComboBox*>(w)) {
+        if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
             QStringList items;
-            for (const QString& item : combo->Items())
-                items << Quoted(item);
+            for (int i = 0; i < combo->count(); ++i)
+                items << Quoted(combo->itemText(i));
             d.values["items"] = items.join(u',');
         }
         layout_[path] = d.Line(path);

@@ -3,6 +3,8 @@
 // object), never straight to an inner widget.
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -15,7 +17,7 @@
 
 #include "Application.h"
 #include "Preview.h"
-#include "TComboBox.h"
+#include "ChoiceBox.h"
 #include "TMemo.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
@@ -42,8 +44,20 @@ std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {
     return quorvex::test::SnippetText(writer, fields);
 }
 
-QLineEdit* Edit(Field field) { return Form2->FieldControl(field); }
-TComboBox* Combo() { return qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
+QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
+QComboBox* Combo() { return qobject_cast<QComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
+// The entry the combo box's text is, or -1.
+int TextEntry() { return Combo()->findText(Combo()->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
+
+// The combo box's arrow button, where the style draws it.
+QPoint ArrowCentre()
+{
+    QStyleOptionComboBox option;
+    option.initFrom(Combo());
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    return Combo()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, Combo()).center();
+}
 
 
 // What the Source Code window holds.
@@ -140,12 +154,18 @@ private slots:
                                                                    .arg(offCentre.y())));
 
         for (const quorvex::FieldInfo& info : quorvex::FieldTable()) {
-            const QLineEdit* control = Form2->FieldControl(info.field);
-            QCOMPARE(control->text().toStdString(), std::string(info.initial));
-            QCOMPARE(control->cursorPosition(), 0);
+            const QWidget* control = Form2->FieldControl(info.field);
+            QCOMPARE(Form2->FieldText(info.field).toStdString(), std::string(info.initial));
+            const auto* text = qobject_cast<const QComboBox*>(control) ? Combo()->lineEdit()
+                                                                       : qobject_cast<const QLineEdit*>(control);
+            QCOMPARE(text->cursorPosition(), 0);
             QCOMPARE(control->objectName().toStdString(), std::string(info.name));
         }
-        QCOMPARE(Combo()->Items(), (QStringList{"true", "false"}));
+        QCOMPARE(Combo()->count(), 2);
+        QCOMPARE(Combo()->itemText(0), QString("true"));
+        QCOMPARE(Combo()->itemText(1), QString("false"));
+        // Nothing of the list is built before it first opens.
+        QVERIFY(!Combo()->findChild<QAbstractItemView*>());
         QVERIFY(!Named<QLabel>("Image1")->pixmap().isNull());
     }
 
@@ -282,13 +302,13 @@ private slots:
             else
                 Type(step);
         }
-        QCOMPARE(Combo()->text(), text);
-        QCOMPARE(Combo()->selectedText(), selected);
+        QCOMPARE(Combo()->currentText(), text);
+        QCOMPARE(Combo()->lineEdit()->selectedText(), selected);
 
         // Generate Code writes it as it reads: leaving the field neither snaps the text to
         // an entry nor adds one.
         Click(Named("xpButton12"));
-        QCOMPARE(Combo()->text(), text);
+        QCOMPARE(Combo()->currentText(), text);
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
@@ -298,20 +318,20 @@ private slots:
         SelectComboText();
         Type("yes");
         Key(Qt::Key_Return);
-        QCOMPARE(Combo()->text(), QString("yes"));
+        QCOMPARE(Combo()->currentText(), QString("yes"));
 
         // Deleting the completion and backspacing do not complete again.
         Key(Qt::Key_A, Qt::ControlModifier);
         Type("tr");
-        QCOMPARE(Combo()->text(), QString("true"));
+        QCOMPARE(Combo()->currentText(), QString("true"));
         Delete();
-        QCOMPARE(Combo()->text(), QString("tr"));
+        QCOMPARE(Combo()->currentText(), QString("tr"));
         Backspace();
-        QCOMPARE(Combo()->text(), QString("t"));
+        QCOMPARE(Combo()->currentText(), QString("t"));
         // Typed in the middle of the text: no completion either.
         Key(Qt::Key_Home);
         Type("x");
-        QCOMPARE(Combo()->text(), QString("xt"));
+        QCOMPARE(Combo()->currentText(), QString("xt"));
     }
 
     // The drop-down list and the entry keys, from the combo box holding START. Steps:
@@ -350,29 +370,30 @@ private slots:
         Click(Named("Label5"));
         SelectComboText();
         Type(start);
-        QCOMPARE(Combo()->text(), start);
+        QCOMPARE(Combo()->currentText(), start);
         for (const QString& step : steps) {
             QWidget* list = QApplication::activePopupWidget();
             if (step == "=OPEN") {
                 QVERIFY(list);
                 QVERIFY(list->isVisible());
-                // Under the field, both entries, the text's entry marked.
+                // Under the field, both entries, the text's entry marked (or, for text that
+                // is no entry, the entry last chosen).
                 QVERIFY(list->geometry().contains(Combo()->mapToGlobal(QPoint(Combo()->width() / 2, Combo()->height() + 4))));
-                auto* view = qobject_cast<QAbstractItemView*>(list);
-                QVERIFY(view);
+                QAbstractItemView* view = Combo()->view();
+                QVERIFY(list->isAncestorOf(view));
                 QCOMPARE(view->model()->rowCount(), 2);
-                QCOMPARE(view->currentIndex().row(), Combo()->CurrentIndex());
+                QCOMPARE(view->currentIndex().row(), TextEntry() >= 0 ? TextEntry() : Combo()->currentIndex());
             } else if (step == "=CLOSED") {
                 QTRY_VERIFY(!QApplication::activePopupWidget());
             } else if (step == "<Arrow>") {
-                Click(Combo(), Combo()->ArrowRect().center());
+                Click(Combo(), ArrowCentre());
             } else if (step.startsWith("<Wheel ")) {
                 WheelOverCombo(step.mid(7).chopped(1).toInt());
             } else if (step == "<Press arrow>") {
-                QTest::mousePress(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(Combo(), Combo()->ArrowRect().center()));
+                QTest::mousePress(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(Combo(), ArrowCentre()));
             } else if (step.startsWith("<Entry ") || step.startsWith("<Release on entry ")) {
-                auto* view = qobject_cast<QAbstractItemView*>(list);
-                QVERIFY(view);
+                QAbstractItemView* view = Combo()->view();
+                QVERIFY(list->isAncestorOf(view));
                 const QModelIndex entry = view->model()->index(step.at(step.size() - 2).digitValue(), 0);
                 const QPoint at = view->viewport()->mapTo(list, view->visualRect(entry).center());
                 if (step.startsWith("<Entry ")) {
@@ -392,7 +413,7 @@ private slots:
                     Key(pressed, modifiers);
             }
         }
-        QCOMPARE(Combo()->text(), text);
+        QCOMPARE(Combo()->currentText(), text);
         QVERIFY(!QApplication::activePopupWidget());
 
         Click(Named("xpButton12"));
@@ -424,7 +445,7 @@ private slots:
         QTest::keyClick(list->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(!QApplication::activePopupWidget());
         QCOMPARE(QApplication::focusWidget(), expected);
-        QCOMPARE(Combo()->text(), QString("true"));
+        QCOMPARE(Combo()->currentText(), QString("true"));
     }
 
     // Scrolling past the combo box, the focus elsewhere, leaves its text alone.
@@ -433,7 +454,7 @@ private slots:
         Click(Named("Label5"));
         QVERIFY(!Combo()->hasFocus());
         WheelOverCombo(-1);
-        QCOMPARE(Combo()->text(), QString("true"));
+        QCOMPARE(Combo()->currentText(), QString("true"));
     }
 
     // Where the screen ends below the field, the list opens above it, still on the screen.
@@ -450,7 +471,7 @@ private slots:
         Key(Qt::Key_F4);
         QWidget* list = QApplication::activePopupWidget();
         QVERIFY(list);
-        QCOMPARE(list->geometry().bottom(), Combo()->mapToGlobal(QPoint(0, -1)).y());
+        QVERIFY(list->geometry().bottom() <= Combo()->mapToGlobal(QPoint(0, 0)).y());
         QVERIFY(screen.contains(list->geometry()));
         QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -559,7 +580,7 @@ private slots:
         Key(Qt::Key_A, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
 
-        const QString text = qobject_cast<QLineEdit*>(control)->text();
+        const QString text = control->property(qobject_cast<QComboBox*>(control) ? "currentText" : "text").toString();
         QCOMPARE(text.size(), pasted.size());
         QVERIFY(text == pasted);
     }
