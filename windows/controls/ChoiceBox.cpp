@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QInputMethodEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -53,6 +54,20 @@ void ChoiceBox::showPopup()
         list_ = view();
         list_->installEventFilter(this);
     }
+}
+
+void ChoiceBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    // Qt's closed list would go on calling its last entry focused to screen readers that ask.
+    // Queued: the entry chosen is read from the list once it is closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (list_ && !list_->isVisible())
+                list_->selectionModel()->clearCurrentIndex();
+        },
+        Qt::QueuedConnection);
 }
 
 // The wheel over the text, and keys in the open list that Qt's list would take as moves:

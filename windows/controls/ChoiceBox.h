@@ -19,6 +19,7 @@ public:
     int TextEntry() const;
 
     void showPopup() override;
+    void hidePopup() override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
