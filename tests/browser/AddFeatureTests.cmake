@@ -1,0 +1,27 @@
+# Writes the browser tests, one per feature that `quorvex-cli list` names, to a file that
+# CTest includes: the list comes from the built program, so it is never out of step with it.
+#   cmake -DCLI=<quorvex-cli> -DPYTHON=<python3> -DRUN=<run.py> -DOUT=<file> -P AddFeatureTests.cmake
+execute_process(COMMAND ${CLI} list OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${CLI} list failed: ${status}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(checks)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([a-z-]+)\t")
+    list(APPEND checks ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(LENGTH checks count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "${CLI} list named no feature")
+endif()
+# And one that proves nothing reaches past this machine.
+list(APPEND checks offline)
+
+set(text "")
+foreach(check IN LISTS checks)
+  string(APPEND text "add_test(browser.${check} \"${PYTHON}\" \"${RUN}\" --cli \"${CLI}\" --feature ${check})\n"
+                     "set_tests_properties(browser.${check} PROPERTIES LABELS browser TIMEOUT 60)\n")
+endforeach()
+file(WRITE ${OUT} "${text}")
