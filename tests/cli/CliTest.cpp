@@ -20,6 +20,7 @@
 #include "SourceLines.h"
 #include "Unit3.h"
 #include "Snippets.h"
+#include "TempDir.h"
 #include "Unprivileged.h"
 
 namespace quorvex::test {
@@ -27,12 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using enum Field;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 struct Result {
     int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -58,23 +53,15 @@ struct RunSetup {
 };
 
 
-class Cli : public testing::Test {
+class Cli : public TempDir {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "quorvex-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        TempDir::SetUp();
         fs::create_directory(dir_ / "work");
         // Reachable by the unprivileged user some cases run as.
         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     // Runs the program in the folder "work" of the test's own temporary folder. SIGPIPE is
     // ignored there, so a vanished reader shows as a failed write, as under many shells.
     Result Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const
@@ -142,7 +129,6 @@ protected:
 
     fs::path Work() const { return dir_ / "work"; }
 
-    fs::path dir_;
 };
 
 std::string CoreText(std::string_view key, const std::vector<std::pair<Field, std::string>>& settings = {})

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "Failure.h"
+#include "TempDir.h"
 #include "TextFile.h"
 #include "Unprivileged.h"
 
@@ -24,30 +25,6 @@ namespace quorvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "quorvex-core-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string PathOf(std::string_view name) const { return (dir_ / name).string(); }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
-};
 
 std::string EveryByte()
 {
