@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <array>
 
 #include "Fields.h"
 #include "Unit3.h"
 
+class DesktopCentring;
 class QLabel;
 class QLineEdit;
 class TMenuLabel;
@@ -77,9 +77,6 @@ private:
     void ShowPanel(TPanel* panel);
     void MenuClick(int number);
     void ButtonClick(int number);
-    void CentreOnDesktop();
-    bool FrameKnown() const;
-    void AwaitFrame();
     bool PanelsHoldFocus() const;
     static void FocusFirstControl(TPanel* panel);
     void createShortcuts();
@@ -88,11 +85,7 @@ private:
     void Preview(quorvex::Writer writer);
 
     std::array<QWidget*, quorvex::kFieldCount> fields_{};
-    bool shown_ = false;
-    // First shown before the window manager had framed it: looks for the frame a while.
-    QTimer awaitFrame_;
-    int framePolls_ = 0;
-    static constexpr int kFramePolls = 100;  // every 10 ms: a second
+    DesktopCentring* centring_ = nullptr;
 };
 
 extern TForm2* Form2;
