@@ -4,15 +4,14 @@
 
 namespace quorvex {
 
-BrowserOpener StartBrowser = &OpenInBrowser;
-
-void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner,
+                 const BrowserOpener& open)
 {
     writer(fields, lines);
     const std::string path = PreviewPath();
     WriteTextFile(path, lines.TextForm(), Links::Replace);
     lines.Clear();
-    StartBrowser(path, owner);
+    open(path, owner);
 }
 
 }  // namespace quorvex

@@ -10,6 +10,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "Application.h"
 #include "ChoiceBox.h"
@@ -24,8 +25,6 @@
 #include "TSpinEdit.h"
 #include "TxpButton.h"
 #include "Unit4.h"
-
-TForm2* Form2 = nullptr;
 
 namespace {
 
@@ -123,9 +122,12 @@ private:
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+TForm2::TForm2(TForm4& form4, const FailureReporter& failures, BrowserOpener openBrowser, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , form4_(form4)
+    , failures_(failures)
+    , openBrowser_(std::move(openBrowser))
 {
     setObjectName("Form2");
     setWindowTitle("Quorvex");
@@ -167,7 +169,7 @@ void TForm2::createMenu()
         label->setFont(FormFont(kLargeFont));
         label->move(kMenuLeft, row.top);
         label->adjustSize();
-        connect(label, &TMenuLabel::clicked, this, Reported(this, kLabelClicks[row.number - 1]));
+        connect(label, &TMenuLabel::clicked, this, Reported(failures_, this, kLabelClicks[row.number - 1]));
     }
 }
 
@@ -191,12 +193,12 @@ void TForm2::createPanel(std::size_t index)
     auto* preview = new TxpButton("Preview", panel);
     preview->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber));
     preview->setGeometry(QRect(row.previewAt, kPreviewSize));
-    connect(preview, &TxpButton::clicked, this, Reported(this, kButtonClicks[previewNumber - 1]));
+    connect(preview, &TxpButton::clicked, this, Reported(failures_, this, kButtonClicks[previewNumber - 1]));
 
     auto* generate = new TxpButton("Generate Code", panel);
     generate->setObjectName(QStringLiteral("xpButton%1").arg(previewNumber + 1));
     generate->setGeometry(QRect(QPoint(kGenerateLeft, row.previewAt.y()), kGenerateSize));
-    connect(generate, &TxpButton::clicked, this, Reported(this, kButtonClicks[previewNumber]));
+    connect(generate, &TxpButton::clicked, this, Reported(failures_, this, kButtonClicks[previewNumber]));
 
     for (const FieldRow& field : row.fields)
         fields_[std::size_t(field.field)] = MakeField(panel, field);
@@ -212,9 +214,9 @@ QString TForm2::FieldText(Field field) const
     return static_cast<const QLineEdit*>(control)->text();
 }
 
-void HidePanels()
+void TForm2::HidePanels()
 {
-    for (TPanel* panel : Form2->Panel)
+    for (TPanel* panel : Panel)
         panel->hide();
 }
 
@@ -283,13 +285,13 @@ void TForm2::Label10Click() { MenuClick(10); }
 
 void TForm2::Generate(quorvex::Writer writer)
 {
-    writer(ControlValues(*this), Form4->Memo1->Lines);
-    Form4->Show();
+    writer(ControlValues(*this), form4_.Memo1->Lines);
+    form4_.Show();
 }
 
 void TForm2::Preview(quorvex::Writer writer)
 {
-    quorvex::ShowPreview(writer, ControlValues(*this), Form4->Memo1->Lines, quorvex::OwnerWindow(winId()));
+    quorvex::ShowPreview(writer, ControlValues(*this), form4_.Memo1->Lines, quorvex::OwnerWindow(winId()), openBrowser_);
 }
 
 // Button n belongs to panel (n + 1) / 2: odd numbers preview its snippet, even ones generate it.

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "Fields.h"
 #include "Unit3.h"
 
 class DesktopCentring;
+class FailureReporter;
+class TForm4;
 class QLabel;
 class QLineEdit;
 class TMenuLabel;
@@ -15,11 +20,17 @@ class TSpinEdit;
 class TxpButton;
 
 // The generator window: a banner, a menu of the ten features, and one input panel per
-// feature with its fields and its Preview and Generate Code buttons.
+// feature with its fields and its Preview and Generate Code buttons. Generate Code writes
+// into the Source Code window (FORM4) and shows it; Preview opens the snippet through
+// OPEN_BROWSER.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // Opens a file in the browser on behalf of a window (its native handle): the preview's
+    // quorvex::OpenInBrowser, or a test's recorder.
+    using BrowserOpener = std::function<void(const std::string& path, std::uintptr_t owner)>;
+
+    TForm2(TForm4& form4, const FailureReporter& failures, BrowserOpener openBrowser, QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     TPanel* Menuepanel1 = nullptr;
@@ -65,6 +76,9 @@ public:
     void xpButton19Click();
     void xpButton20Click();
 
+    // Hides Panel1 to Panel10, in that order.
+    void HidePanels();
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
@@ -85,10 +99,8 @@ private:
     void Preview(quorvex::Writer writer);
 
     std::array<QWidget*, quorvex::kFieldCount> fields_{};
+    TForm4& form4_;
+    const FailureReporter& failures_;
+    BrowserOpener openBrowser_;
     DesktopCentring* centring_ = nullptr;
 };
-
-extern TForm2* Form2;
-
-// Hides Panel1 to Panel10, in that order.
-void HidePanels();

@@ -1,9 +1,13 @@
-// Quorvex: the program's entry. It takes nothing from its command line.
+// Quorvex: the program's entry, and the one place that builds the three windows and wires
+// them. It takes nothing from its command line.
+#include <memory>
+
 #include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "PaintNow.h"
 #include "Pictures.h"
+#include "Preview.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
@@ -18,18 +22,17 @@ int main(int argc, char** argv)
 
     // Created in this order; the splash is the main window and the only one shown at first.
     // It is shown and painted before the other two are built, so its picture is on the
-    // screen while they are.
-    Form1 = new TForm1;
-    Form1->show();
-    PaintNow(*Form1);
-    Form2 = new TForm2;
-    Form4 = new TForm4;
+    // screen while they are. It hands over to the generator window only from the event
+    // loop, when that exists.
+    std::unique_ptr<TForm2> Form2;
+    TForm1 Form1(application.Failures(), [&Form2] { Form2->show(); });
+    Form1.show();
+    PaintNow(Form1);
+    TForm4 Form4(application.Failures());
+    Form2 = std::make_unique<TForm2>(Form4, application.Failures(), &quorvex::OpenInBrowser);
     application.setWindowIcon(quorvex::ApplicationIcon());
 
     const int status = application.exec();
-
-    delete Form4;
-    delete Form2;
-    delete Form1;
+    Form2.reset();  // before the Source Code window it writes into
     return status;
 }

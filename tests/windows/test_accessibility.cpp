@@ -65,6 +65,8 @@ constexpr std::pair<Field, const char*> kFieldCaptions[] = {
     {Field::Edit15, "Height:"},
 };
 
+using quorvex::test::Form2;
+using quorvex::test::Form4;
 using quorvex::test::Named;
 
 QAccessibleInterface* Accessible(QObject* object)
@@ -357,7 +359,8 @@ private slots:
         QCOMPARE(banner->role(), QAccessible::Graphic);
         QVERIFY(banner->text(QAccessible::Name).startsWith("Quorvex"));
 
-        TForm1 splash;
+        const FailureReporter failures;
+        TForm1 splash(failures, [] {});
         QAccessibleInterface* picture = Accessible(splash.Image1);
         QCOMPARE(picture->role(), QAccessible::Graphic);
         QVERIFY(picture->text(QAccessible::Name).startsWith("Quorvex"));

@@ -21,6 +21,16 @@
 
 namespace {
 
+// The three windows, wired as the program wires them; nothing here fails or opens a browser.
+const FailureReporter kFailures;
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm4* Form4 = nullptr;
+
+}  // namespace
+
+namespace {
+
 // Attributes in the order a description lists them; the last three take the rest of a line.
 const QStringList kValued{"at", "size", "client", "font"};
 const QStringList kFlags{"bold", "underline", "wrap", "hidden", "centred", "fixed", "frameless"};
@@ -225,10 +235,10 @@ class TestLayout : public QObject {
 private slots:
     void initTestCase()
     {
-        Form1 = new TForm1;
+        Form1 = new TForm1(kFailures, [] { Form2->show(); });
         Form1->Timer1.stop();
-        Form2 = new TForm2;
-        Form4 = new TForm4;
+        Form4 = new TForm4(kFailures);
+        Form2 = new TForm2(*Form4, kFailures, [](const std::string&, std::uintptr_t) {});
         for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2),
                                 static_cast<QWidget*>(Form4)}) {
             window->show();

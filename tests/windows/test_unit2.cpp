@@ -34,6 +34,8 @@ using quorvex::Field;
 namespace {
 
 using quorvex::test::Click;
+using quorvex::test::Form2;
+using quorvex::test::Form4;
 using quorvex::test::InWindow;
 using quorvex::test::Key;
 using quorvex::test::Named;
@@ -123,20 +125,12 @@ private slots:
     void init()
     {
         window_.emplace();
-        requests_.clear();
-        savedBrowser_ = quorvex::StartBrowser;
-        quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
-            requests_.push_back(path);
-            owners_.push_back(owner);
-        };
         QFile::remove(QString::fromStdString(quorvex::PreviewPath()));
     }
 
     void cleanup()
     {
-        quorvex::StartBrowser = savedBrowser_;
         window_.reset();
-        owners_.clear();
     }
 
     void startsOnBreakFramesWithInitialValues()
@@ -210,9 +204,9 @@ private slots:
         auto* previewButton = Named<TxpButton>(preview);
         QCOMPARE(previewButton->parentWidget(), shown);
         Click(previewButton);
-        QCOMPARE(requests_.size(), std::size_t(1));
-        QCOMPARE(requests_[0], quorvex::PreviewPath());
-        QCOMPARE(owners_[0], quorvex::OwnerWindow(Form2->winId()));
+        QCOMPARE(window_->launches.size(), std::size_t(1));
+        QCOMPARE(window_->launches[0].path, quorvex::PreviewPath());
+        QCOMPARE(window_->launches[0].owner, quorvex::OwnerWindow(Form2->winId()));
         QFile file(QString::fromStdString(quorvex::PreviewPath()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), snippet);
@@ -224,7 +218,7 @@ private slots:
         Click(generateButton);
         QCOMPARE(MemoText(), snippet);
         QVERIFY(Form4->isVisible());
-        QCOMPARE(requests_.size(), std::size_t(1));
+        QCOMPARE(window_->launches.size(), std::size_t(1));
     }
 
     void menuClicksOnlyOnTheText()
@@ -665,8 +659,6 @@ private slots:
     // window: the snippet stays in the source lines and no browser is asked for.
     void failedPreviewIsReportedWhereTheClickArrives()
     {
-        std::vector<std::pair<QString, QString>> reports;
-        TApplication::ShowFailure = [&](const QString& caption, const QString& text) { reports.emplace_back(caption, text); };
         const QString blocker = QString::fromStdString(quorvex::PreviewPath());
         QFile::remove(blocker);
         QDir().rmdir(blocker);
@@ -675,12 +667,12 @@ private slots:
         Click(Named("Label9"));
         Click(Named("xpButton17"));
         QDir().rmdir(blocker);
-        TApplication::ShowFailure = &TApplication::ShowErrorBox;
 
+        const auto& reports = window_->reports;
         QCOMPARE(reports.size(), std::size_t(1));
         QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
         QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
-        QVERIFY(requests_.empty());
+        QVERIFY(window_->launches.empty());
         QCOMPARE(MemoText(), CoreText(quorvex::WriteMetasearch));
     }
 
@@ -699,9 +691,6 @@ private slots:
 
 private:
     std::optional<quorvex::test::GeneratorWindow> window_;
-    std::vector<std::string> requests_;
-    std::vector<quorvex::OwnerWindow> owners_;
-    quorvex::BrowserOpener savedBrowser_;
 };
 
 int main(int argc, char** argv)
