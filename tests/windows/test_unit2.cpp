@@ -1,10 +1,10 @@
-// The generator window: panels, menu, fields and the two buttons of every panel. Input goes
+// The generator window: panels, menu, fields and the two buttons of every panel (the combo
+// box's own keys and list are tested in test_controls_choice). Input goes
 // to the window as the platform delivers it (QWindow events, input-method text to the focus
 // object), never straight to an inner widget.
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -12,12 +12,10 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include "Application.h"
 #include "Preview.h"
-#include "ChoiceBox.h"
 #include "TMemo.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
@@ -48,19 +46,6 @@ std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {
 
 QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
 QComboBox* Combo() { return qobject_cast<QComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
-// The entry the combo box's text is, or -1.
-int TextEntry() { return Combo()->findText(Combo()->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive); }
-
-// The combo box's arrow button, where the style draws it.
-QPoint ArrowCentre()
-{
-    QStyleOptionComboBox option;
-    option.initFrom(Combo());
-    option.editable = true;
-    option.subControls = QStyle::SC_All;
-    return Combo()->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, Combo()).center();
-}
-
 
 // What the Source Code window holds.
 std::string MemoText() { return Form4->Memo1->Lines.TextForm(); }
@@ -99,15 +84,6 @@ void Compose(const QString& committed)
     QCoreApplication::sendEvent(focus, &event);
 }
 
-// Wheel notches (up positive) over the combo box's text, sent to the window as the platform
-// sends them.
-void WheelOverCombo(int notches)
-{
-    const QPointF at = InWindow(Combo(), QPoint(8, Combo()->height() / 2));
-    QWheelEvent wheel(at, Form2->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(Form2->windowHandle(), &wheel);
-}
 
 // Gives the combo box's text the focus with the whole text selected.
 void SelectComboText()
@@ -304,171 +280,6 @@ private slots:
         Click(Named("xpButton12"));
         QCOMPARE(Combo()->currentText(), text);
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
-    }
-
-    void comboBoxKeepsEditsAndEnter()
-    {
-        Click(Named("Label5"));
-        SelectComboText();
-        Type("yes");
-        Key(Qt::Key_Return);
-        QCOMPARE(Combo()->currentText(), QString("yes"));
-
-        // Deleting the completion and backspacing do not complete again.
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type("tr");
-        QCOMPARE(Combo()->currentText(), QString("true"));
-        Delete();
-        QCOMPARE(Combo()->currentText(), QString("tr"));
-        Backspace();
-        QCOMPARE(Combo()->currentText(), QString("t"));
-        // Typed in the middle of the text: no completion either.
-        Key(Qt::Key_Home);
-        Type("x");
-        QCOMPARE(Combo()->currentText(), QString("xt"));
-    }
-
-    // The drop-down list and the entry keys, from the combo box holding START. Steps:
-    // "<Arrow>" clicks the arrow button, "<Entry N>" clicks the list's Nth entry (from 0);
-    // "<Press arrow>" and "<Release on entry N>" drag from the one to the other; "=OPEN" and
-    // "=CLOSED" check the list; anything else is a key, sent to the list's own
-    // window while the list is open, as its keyboard grab has it, and to Form2's otherwise.
-    void comboBoxListAndEntryKeys_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("Alt+Down, keys choose") << "yes" << QStringList{"Alt+Down", "=OPEN", "Down", "Down", "Return", "=CLOSED"} << "false";
-        QTest::newRow("F4, the text's entry marked") << "true" << QStringList{"F4", "=OPEN", "Down", "Return", "=CLOSED"} << "false";
-        QTest::newRow("Alt+Up, then Up") << "false" << QStringList{"Alt+Up", "Up", "Enter", "=CLOSED"} << "true";
-        QTest::newRow("Escape keeps the text") << "yes" << QStringList{"<Arrow>", "=OPEN", "Down", "Escape", "=CLOSED"} << "yes";
-        QTest::newRow("F4 closes again") << "yes" << QStringList{"F4", "=OPEN", "F4", "=CLOSED"} << "yes";
-        QTest::newRow("the arrow closes again") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Arrow>", "=CLOSED"} << "yes";
-        QTest::newRow("click an entry") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Entry 1>", "=CLOSED"} << "false";
-        QTest::newRow("drag from the arrow to an entry")
-            << "yes" << QStringList{"<Press arrow>", "=OPEN", "<Release on entry 1>", "=CLOSED"} << "false";
-        QTest::newRow("Down in the field") << "yes" << QStringList{"Down", "=CLOSED"} << "true";
-        QTest::newRow("Down past the last") << "true" << QStringList{"Down", "Down", "Down"} << "false";
-        QTest::newRow("Up from no entry") << "yes" << QStringList{"Up"} << "yes";
-        QTest::newRow("Up") << "false" << QStringList{"Up", "Up"} << "true";
-        QTest::newRow("wheel down twice") << "yes" << QStringList{"<Wheel -1>", "<Wheel -1>"} << "false";
-        QTest::newRow("wheel up") << "false" << QStringList{"<Wheel 1>"} << "true";
-    }
-
-    void comboBoxListAndEntryKeys()
-    {
-        QFETCH(QString, start);
-        QFETCH(QStringList, steps);
-        QFETCH(QString, text);
-
-        Click(Named("Label5"));
-        SelectComboText();
-        Type(start);
-        QCOMPARE(Combo()->currentText(), start);
-        for (const QString& step : steps) {
-            QWidget* list = QApplication::activePopupWidget();
-            if (step == "=OPEN") {
-                QVERIFY(list);
-                QVERIFY(list->isVisible());
-                // Under the field, both entries, the text's entry marked (or, for text that
-                // is no entry, the entry last chosen).
-                QVERIFY(list->geometry().contains(Combo()->mapToGlobal(QPoint(Combo()->width() / 2, Combo()->height() + 4))));
-                QAbstractItemView* view = Combo()->view();
-                QVERIFY(list->isAncestorOf(view));
-                QCOMPARE(view->model()->rowCount(), 2);
-                QCOMPARE(view->currentIndex().row(), TextEntry() >= 0 ? TextEntry() : Combo()->currentIndex());
-            } else if (step == "=CLOSED") {
-                QTRY_VERIFY(!QApplication::activePopupWidget());
-            } else if (step == "<Arrow>") {
-                Click(Combo(), ArrowCentre());
-            } else if (step.startsWith("<Wheel ")) {
-                WheelOverCombo(step.mid(7).chopped(1).toInt());
-            } else if (step == "<Press arrow>") {
-                QTest::mousePress(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(Combo(), ArrowCentre()));
-            } else if (step.startsWith("<Entry ") || step.startsWith("<Release on entry ")) {
-                QAbstractItemView* view = Combo()->view();
-                QVERIFY(list->isAncestorOf(view));
-                const QModelIndex entry = view->model()->index(step.at(step.size() - 2).digitValue(), 0);
-                const QPoint at = view->viewport()->mapTo(list, view->visualRect(entry).center());
-                if (step.startsWith("<Entry ")) {
-                    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, at);
-                } else {
-                    QTest::mouseMove(list->windowHandle(), at);
-                    QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, at);
-                }
-            } else {
-                const QKeySequence key = QKeySequence::fromString(step);
-                QCOMPARE(key.count(), 1);
-                const auto pressed = Qt::Key(key[0].key());
-                const Qt::KeyboardModifiers modifiers = key[0].keyboardModifiers();
-                if (list)
-                    QTest::keyClick(list->windowHandle(), pressed, modifiers);
-                else
-                    Key(pressed, modifiers);
-            }
-        }
-        QCOMPARE(Combo()->currentText(), text);
-        QVERIFY(!QApplication::activePopupWidget());
-
-        Click(Named("xpButton12"));
-        QCOMPARE(MemoLine(22), "var autoclose = " + text);
-    }
-
-    // Tab and Shift+Tab in the open list close it and move on from the field, as they do
-    // with the list closed.
-    void comboBoxListTabMovesOn_data()
-    {
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Tab") << int(Qt::NoModifier);
-        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier);
-    }
-
-    void comboBoxListTabMovesOn()
-    {
-        QFETCH(int, modifiers);
-        Click(Named("Label5"));
-        SelectComboText();
-        Key(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        const QWidget* expected = QApplication::focusWidget();
-        QVERIFY(expected != Combo());
-        SelectComboText();
-
-        Key(Qt::Key_F4);
-        QWidget* list = QApplication::activePopupWidget();
-        QVERIFY(list);
-        QTest::keyClick(list->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(QApplication::focusWidget(), expected);
-        QCOMPARE(Combo()->currentText(), QString("true"));
-    }
-
-    // Scrolling past the combo box, the focus elsewhere, leaves its text alone.
-    void comboBoxIgnoresTheWheelWithoutTheFocus()
-    {
-        Click(Named("Label5"));
-        QVERIFY(!Combo()->hasFocus());
-        WheelOverCombo(-1);
-        QCOMPARE(Combo()->currentText(), QString("true"));
-    }
-
-    // Where the screen ends below the field, the list opens above it, still on the screen.
-    void comboBoxListOpensAboveAtTheScreensFoot()
-    {
-        Click(Named("Label5"));
-        const QRect screen = Form2->screen()->availableGeometry();
-        const QPoint combo = Combo()->mapToGlobal(QPoint(0, 0));
-        Form2->move(Form2->pos() + QPoint(0, screen.bottom() - (combo.y() + Combo()->height()) - 5));
-        // Less room below the field than two entries need.
-        QTRY_VERIFY(screen.bottom() - Combo()->mapToGlobal(QPoint(0, Combo()->height())).y() < 10);
-
-        SelectComboText();
-        Key(Qt::Key_F4);
-        QWidget* list = QApplication::activePopupWidget();
-        QVERIFY(list);
-        QVERIFY(list->geometry().bottom() <= Combo()->mapToGlobal(QPoint(0, 0)).y());
-        QVERIFY(screen.contains(list->geometry()));
-        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
