@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "ChoiceBox.h"
+#include "WindowInput.h"
 
 namespace {
 
@@ -42,20 +43,9 @@ void Click(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(Window(), key, modifiers); }
 
-// Keys whose text the X server gives along with them.
-void Backspace() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Backspace, QStringLiteral("\b"), {}); }
-void Delete() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Delete, QStringLiteral("\x7f"), {}); }
-
-// Types text key by key, one key per character.
-void Type(const QString& text)
-{
-    for (const QChar c : text) {
-        Qt::Key key = Qt::Key_unknown;
-        if (c.unicode() < 128 && c.isLetterOrNumber())
-            key = Qt::Key(c.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Click, Window(), key, QString(c), {});
-    }
-}
+void Backspace() { quorvex::test::Backspace(Window()); }
+void Delete() { quorvex::test::Delete(Window()); }
+void Type(const QString& text) { quorvex::test::Type(Window(), text); }
 
 // Wheel notches (up positive) over the combo box's text, sent to the window as the platform
 // sends them.

@@ -1,5 +1,6 @@
 // The generator window: panels, menu, fields and the two buttons of every panel (the combo
-// box's own keys and list are tested in test_controls_choice). Input goes
+// box's own keys and list, and the spin field's, are tested in test_controls_choice and
+// test_controls_spin). Input goes
 // to the window as the platform delivers it (QWindow events, input-method text to the focus
 // object), never straight to an inner widget.
 #include <QAbstractItemView>
@@ -22,6 +23,7 @@
 #include "TSpinEdit.h"
 #include "TxpButton.h"
 #include "GeneratorWindow.h"
+#include "WindowInput.h"
 #include "Snippets.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -54,36 +56,9 @@ QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Lines.Line
 
 QWindow* Window() { return Form2->windowHandle(); }
 
-// Keys whose text the X server gives along with them.
-void Backspace() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Backspace, QStringLiteral("\b"), {}); }
-void Delete() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Delete, QStringLiteral("\x7f"), {}); }
-
-// Types text key by key, one key per character; characters outside the 16-bit range come
-// as one key whose text is a surrogate pair.
-void Type(const QString& text)
-{
-    for (const uint c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        Qt::Key key = Qt::Key_unknown;
-        if (c < 128 && QChar(c).isLetterOrNumber())
-            key = Qt::Key(QChar(c).toUpper().unicode());
-        else if (c == ' ')
-            key = Qt::Key_Space;
-        QTest::sendKeyEvent(QTest::Click, Window(), key, one, {});
-    }
-}
-
-// Text an input method commits, as the platform's input context delivers it: a dead key
-// followed by a letter, for one, commits the composed character.
-void Compose(const QString& committed)
-{
-    QObject* focus = QGuiApplication::focusObject();
-    QVERIFY(focus);
-    QInputMethodEvent event;
-    event.setCommitString(committed);
-    QCoreApplication::sendEvent(focus, &event);
-}
-
+void Delete() { quorvex::test::Delete(Window()); }
+void Type(const QString& text) { quorvex::test::Type(Window(), text); }
+using quorvex::test::Compose;
 
 // Gives the combo box's text the focus with the whole text selected.
 void SelectComboText()
@@ -282,65 +257,6 @@ private slots:
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
     }
 
-    // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
-    // "=text" is text an input method commits, anything else is typed key by key.
-    void spinFieldKeysAndTyping_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("up") << "235" << QStringList{"<Up>"} << "236";
-        QTest::newRow("down twice") << "235" << QStringList{"<Down>", "<Down>"} << "233";
-        QTest::newRow("invalid counts as 0") << "abc" << QStringList{"<Up>"} << "1";
-        QTest::newRow("empty down") << "" << QStringList{"<Down>"} << "-1";
-        QTest::newRow("hex becomes decimal") << "$FF" << QStringList{"<Up>"} << "256";
-        QTest::newRow("wraps at the top") << "2147483647" << QStringList{"<Up>"} << "-2147483648";
-        QTest::newRow("letters refused") << "" << QStringList{"1a2b"} << "12";
-        QTest::newRow("signs and separator accepted") << "" << QStringList{"-4.5+"} << "-4.5+";
-        QTest::newRow("blank and comma refused") << "" << QStringList{"1 ,2"} << "12";
-        QTest::newRow("letters beyond 16 bits refused")
-            << "7" << QStringList{QString::fromUtf8("\xF0\x9D\x92\x9C")} << "7";  // U+1D49C
-        QTest::newRow("digits of other scripts refused") << "" << QStringList{QString::fromUtf8("\xD9\xA3")} << "";
-        QTest::newRow("dead keys refused")
-            << "5" << QStringList{QString::fromUtf8("=\xC3\xA9"), QString::fromUtf8("=\xC3\xA4")} << "5";
-        QTest::newRow("input-method digits accepted") << "" << QStringList{"=12", "=-"} << "12-";
-        QTest::newRow("input-method text with a letter refused whole") << "" << QStringList{"=1x2"} << "";
-        QTest::newRow("Return refused") << "7" << QStringList{"<Return>"} << "7";
-        QTest::newRow("editing keys work") << "235" << QStringList{"<Backspace>", "<Home>", "<Delete>"} << "3";
-    }
-
-    void spinFieldKeysAndTyping()
-    {
-        QFETCH(QString, start);
-        QFETCH(QStringList, steps);
-        QFETCH(QString, expected);
-
-        Click(Named("Label6"));
-        TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
-        spin->setText(start);
-        Click(spin, QPoint(4, spin->height() / 2));
-        Key(Qt::Key_End);
-        for (const QString& step : steps) {
-            if (step == "<Up>")
-                Key(Qt::Key_Up);
-            else if (step == "<Down>")
-                Key(Qt::Key_Down);
-            else if (step == "<Return>")
-                Key(Qt::Key_Return);
-            else if (step == "<Home>")
-                Key(Qt::Key_Home);
-            else if (step == "<Delete>")
-                Delete();
-            else if (step == "<Backspace>")
-                Backspace();
-            else if (step.startsWith(u'='))
-                Compose(step.mid(1));
-            else
-                Type(step);
-        }
-        QCOMPARE(spin->text(), expected);
-    }
-
     void spinFieldTakesPastedTextAndKeepsItOnLeaving()
     {
         Click(Named("Label6"));
@@ -388,42 +304,6 @@ private slots:
         const QString text = control->property(qobject_cast<QComboBox*>(control) ? "currentText" : "text").toString();
         QCOMPARE(text.size(), pasted.size());
         QVERIFY(text == pasted);
-    }
-
-    void spinArrowsStepOnReleaseAndRepeatWhileHeld()
-    {
-        Click(Named("Label6"));
-        TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
-        Click(Named("Edit4"));
-        const QPoint up = InWindow(spin, spin->UpArrowRect().center());
-        const QPoint down = InWindow(spin, spin->DownArrowRect().center());
-
-        // Pressing gives the focus; the step comes with the release over the arrow.
-        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
-        QVERIFY(spin->hasFocus());
-        QCOMPARE(spin->text(), QString("235"));
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
-        QCOMPARE(spin->text(), QString("236"));
-
-        QTest::mouseClick(Window(), Qt::LeftButton, {}, down);
-        QCOMPARE(spin->text(), QString("235"));
-
-        // Released away from the arrow: no step.
-        const QPoint away = InWindow(spin, QPoint(5, 5));
-        QTest::mousePress(Window(), Qt::LeftButton, {}, down);
-        QTest::mouseMove(Window(), away);
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, away);
-        QCOMPARE(spin->text(), QString("235"));
-
-        // Held: repeats while the pointer stays on the arrow, once more on release.
-        spin->setText("10");
-        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
-        QTRY_COMPARE_WITH_TIMEOUT(spin->text(), QString("12"), 2000);
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
-        const int released = spin->text().toInt();
-        QVERIFY(released >= 13);
-        QTest::qWait(250);
-        QCOMPARE(spin->text().toInt(), released);
     }
 
     void tabOrderOfPanelsWithTheirOwn_data()
