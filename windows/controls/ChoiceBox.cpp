@@ -1,7 +1,6 @@
 #include "ChoiceBox.h"
 
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
