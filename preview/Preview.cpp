@@ -2,14 +2,13 @@
 
 namespace quorvex {
 
-BrowserOpener StartBrowser = [](const std::string& path, OwnerWindow owner) { OpenInBrowser(path, owner, {}); };
-
-void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner)
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner,
+                 const BrowserOpener& open)
 {
     writer(fields, lines);
     const std::string path = WritePreviewFile(lines.TextForm());
     lines.Clear();
-    StartBrowser(path, owner);
+    open(path, owner);
 }
 
 }  // namespace quorvex

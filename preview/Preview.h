@@ -46,12 +46,12 @@ void OpenInBrowser(const std::string& path, OwnerWindow owner, const LaterFailur
 
 // Where ShowPreview sends the file: OpenInBrowser, unless a test records it instead.
 using BrowserOpener = std::function<void(const std::string& path, OwnerWindow owner)>;
-extern BrowserOpener StartBrowser;
 
 // Runs the writer into the lines, saves their text form as the preview file, empties the
-// lines and opens the file in the browser. The file is replaced whole, never written
+// lines and opens the file in the browser through OPEN. The file is replaced whole, never written
 // through a link that has its name. If it cannot be written the Failure propagates: the
 // lines keep the snippet and no browser starts.
-void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner);
+void ShowPreview(Writer writer, const FieldValues& fields, SourceLines& lines, OwnerWindow owner,
+                 const BrowserOpener& open);
 
 }  // namespace quorvex

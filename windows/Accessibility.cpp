@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "TComboBox.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
 #include "TSpinEdit.h"
@@ -69,7 +68,7 @@ private:
     TMenuLabel* Label() const { return static_cast<TMenuLabel*>(widget()); }
 };
 
-// A field built on a line edit, whatever role it plays: its text stays readable and
+// A field built on a line edit that plays another role: its text stays readable and
 // selectable as in any line edit.
 class LineFieldAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
@@ -207,54 +206,6 @@ private:
     TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()); }
 };
 
-// The combo box is an editable combo box whose list an assistive tool can open. While the
-// list is open it is the combo box's child, as no popup is one of the application's windows.
-class ComboBoxAccessible final : public LineFieldAccessible {
-public:
-    explicit ComboBoxAccessible(TComboBox* combo)
-        : LineFieldAccessible(combo, QAccessible::ComboBox)
-    {
-    }
-
-    int childCount() const override { return OpenList() ? 1 : 0; }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        return index == 0 && OpenList() ? QAccessible::queryAccessibleInterface(OpenList()) : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child && OpenList() && child->object() == OpenList() ? 0 : -1;
-    }
-
-    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << showMenuAction(); }
-
-    void doAction(const QString& actionName) override
-    {
-        // Queued: the list's popup must not open while the request is still being answered.
-        if (actionName == showMenuAction())
-            QMetaObject::invokeMethod(Combo(), &TComboBox::ShowList, Qt::QueuedConnection);
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
-
-    QStringList keyBindingsForAction(const QString& actionName) const override
-    {
-        if (actionName == showMenuAction())
-            return {QStringLiteral("Alt+Down")};
-        return QAccessibleWidget::keyBindingsForAction(actionName);
-    }
-
-private:
-    TComboBox* Combo() const { return static_cast<TComboBox*>(widget()); }
-    QWidget* OpenList() const
-    {
-        QWidget* list = Combo()->List();
-        return list && list->isVisible() ? list : nullptr;
-    }
-};
-
 template <typename Control>
 bool Is(const QString& className)
 {
@@ -270,8 +221,6 @@ QAccessibleInterface* CreateInterface(const QString& className, QObject* object)
         return new MenuLabelAccessible(static_cast<TMenuLabel*>(object));
     if (Is<TSpinEdit>(className))
         return new SpinEditAccessible(static_cast<TSpinEdit*>(object));
-    if (Is<TComboBox>(className))
-        return new ComboBoxAccessible(static_cast<TComboBox*>(object));
     return nullptr;
 }
 

@@ -6,12 +6,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <utility>
 
 #include "Application.h"
 #include "Pictures.h"
-#include "Unit2.h"
-
-TForm1* Form1 = nullptr;
 
 namespace {
 constexpr QSize kClientSize(362, 154);
@@ -19,8 +17,10 @@ constexpr QRect kPictureBox(1, 1, 361, 153);
 constexpr int kSplashMs = 2000;
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(const FailureReporter& failures, std::function<void()> showNext, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , failures_(failures)
+    , showNext_(std::move(showNext))
 {
     setObjectName("Form1");
     setWindowTitle("Quorvex");
@@ -44,7 +44,7 @@ TForm1::TForm1(QWidget* parent)
 
     // Runs from creation, not from the first show, as a timer on the form does.
     Timer1.setInterval(kSplashMs);
-    connect(&Timer1, &QTimer::timeout, this, Reported(this, &TForm1::Timer1Timer));
+    connect(&Timer1, &QTimer::timeout, this, Reported(failures_, this, &TForm1::Timer1Timer));
     Timer1.start();
 }
 
@@ -53,7 +53,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         Image1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-        TApplication::RunReported([this] { Image1Click(); });
+        failures_.RunReported([this] { Image1Click(); });
     return QWidget::eventFilter(watched, event);
 }
 
@@ -65,7 +65,7 @@ void TForm1::Image1Click() { HandOver(); }
 // the picture hidden, so the other can no longer happen.
 void TForm1::HandOver()
 {
-    Form2->show();
+    showNext_();
     Timer1.stop();
     hide();
 }

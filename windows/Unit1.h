@@ -2,15 +2,18 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
+class FailureReporter;
 class QLabel;
 
 // The splash window: the title picture for two seconds, or until it is clicked, then the
-// generator window. It stays the (hidden) main window until the program ends.
+// generator window, which SHOW_NEXT shows. It stays the (hidden) main window until the
+// program ends.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    TForm1(const FailureReporter& failures, std::function<void()> showNext, QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     QTimer Timer1;
@@ -24,6 +27,7 @@ protected:
 
 private:
     void HandOver();
-};
 
-extern TForm1* Form1;
+    const FailureReporter& failures_;
+    std::function<void()> showNext_;
+};

@@ -1,12 +1,17 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
 
 #include "Fields.h"
 #include "Unit3.h"
 
+class DesktopCentring;
+class FailureReporter;
+class TForm4;
 class QLabel;
 class QLineEdit;
 class TMenuLabel;
@@ -15,19 +20,26 @@ class TSpinEdit;
 class TxpButton;
 
 // The generator window: a banner, a menu of the ten features, and one input panel per
-// feature with its fields and its Preview and Generate Code buttons.
+// feature with its fields and its Preview and Generate Code buttons. Generate Code writes
+// into the Source Code window (FORM4) and shows it; Preview opens the snippet through
+// OPEN_BROWSER.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    // Opens a file in the browser on behalf of a window (its native handle): the preview's
+    // quorvex::OpenInBrowser, or a test's recorder.
+    using BrowserOpener = std::function<void(const std::string& path, std::uintptr_t owner)>;
+
+    TForm2(TForm4& form4, const FailureReporter& failures, BrowserOpener openBrowser, QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     TPanel* Menuepanel1 = nullptr;
     std::array<TPanel*, 10> Panel{};  // Panel[0] is Panel1
 
-    // The control behind a field: a QLineEdit, a TSpinEdit for the spin fields, the
-    // TComboBox for the choice.
-    QLineEdit* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    // The control behind a field: a QLineEdit, a TSpinEdit for the spin fields, a
+    // QComboBox (ChoiceBox) for the choice; and the text it holds.
+    QWidget* FieldControl(quorvex::Field field) const { return fields_[std::size_t(field)]; }
+    QString FieldText(quorvex::Field field) const;
     TSpinEdit* SpinEdit(quorvex::Field field) const;
 
     // Menu handlers.
@@ -64,6 +76,9 @@ public:
     void xpButton19Click();
     void xpButton20Click();
 
+    // Hides Panel1 to Panel10, in that order.
+    void HidePanels();
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
@@ -76,9 +91,6 @@ private:
     void ShowPanel(TPanel* panel);
     void MenuClick(int number);
     void ButtonClick(int number);
-    void CentreOnDesktop();
-    bool FrameKnown() const;
-    void AwaitFrame();
     bool PanelsHoldFocus() const;
     static void FocusFirstControl(TPanel* panel);
     void createShortcuts();
@@ -86,15 +98,9 @@ private:
     void Generate(quorvex::Writer writer);
     void Preview(quorvex::Writer writer);
 
-    std::array<QLineEdit*, quorvex::kFieldCount> fields_{};
-    bool shown_ = false;
-    // First shown before the window manager had framed it: looks for the frame a while.
-    QTimer awaitFrame_;
-    int framePolls_ = 0;
-    static constexpr int kFramePolls = 100;  // every 10 ms: a second
+    std::array<QWidget*, quorvex::kFieldCount> fields_{};
+    TForm4& form4_;
+    const FailureReporter& failures_;
+    BrowserOpener openBrowser_;
+    DesktopCentring* centring_ = nullptr;
 };
-
-extern TForm2* Form2;
-
-// Hides Panel1 to Panel10, in that order.
-void HidePanels();

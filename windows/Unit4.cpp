@@ -15,7 +15,6 @@
 #include "TextFile.h"
 #include "TxpButton.h"
 
-TForm4* Form4 = nullptr;
 
 namespace {
 
@@ -44,10 +43,9 @@ const std::array<ButtonRow, 4> kButtons{{
 
 }  // namespace
 
-TSaveDialog::Runner TSaveDialog::Run = &TSaveDialog::RunFileDialog;
-
-TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix)
-    : filters_(std::move(filters))
+TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix, Runner run)
+    : run_(std::move(run))
+    , filters_(std::move(filters))
     , defaultSuffix_(std::move(defaultSuffix))
     , filter_(filters_.value(0))
 {
@@ -55,7 +53,7 @@ TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix)
 
 bool TSaveDialog::Execute(QWidget* owner)
 {
-    const std::optional<SaveChoice> choice = Run(owner, *this);
+    const std::optional<SaveChoice> choice = run_(owner, *this);
     if (!choice)
         return false;
     fileName_ = choice->fileName;
@@ -81,9 +79,11 @@ std::optional<SaveChoice> TSaveDialog::RunFileDialog(QWidget* owner, const TSave
     return SaveChoice{QDir::toNativeSeparators(box.selectedFiles().constFirst()), box.selectedNameFilter()};
 }
 
-TForm4::TForm4(QWidget* parent)
+TForm4::TForm4(const FailureReporter& failures, TSaveDialog::Runner runSaveDialog, QWidget* parent)
     : QWidget(parent, Qt::Window)
-    , SaveDialog1({QStringLiteral("Html (*.html)"), QStringLiteral("Text (*.txt)")}, QStringLiteral("html"))
+    , SaveDialog1({QStringLiteral("Html (*.html)"), QStringLiteral("Text (*.txt)")}, QStringLiteral("html"),
+                  std::move(runSaveDialog))
+    , failures_(failures)
 {
     createWindow();
     createBevels();
@@ -124,7 +124,7 @@ void TForm4::createButtons()
     for (const ButtonRow& row : kButtons) {
         auto* button = new TxpButton(QString::fromLatin1(row.caption), this);
         button->setGeometry(row.place);
-        connect(button, &TxpButton::clicked, this, Reported(this, row.click));
+        connect(button, &TxpButton::clicked, this, Reported(failures_, this, row.click));
         setTabOrder(previous, button);
         previous = button;
         this->*row.control = button;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class FailureReporter;
 class TBevel;
 class TMemo;
 class TxpButton;
@@ -20,7 +21,12 @@ struct SaveChoice {
 // the last confirmed save; a cancelled one changes nothing.
 class TSaveDialog {
 public:
-    TSaveDialog(QStringList filters, QString defaultSuffix);
+    // How the dialog is put to the user: by default the system's save dialog, which asks
+    // before it replaces a file. Tests answer it without a modal dialog.
+    using Runner = std::function<std::optional<SaveChoice>(QWidget* owner, const TSaveDialog& dialog)>;
+    static std::optional<SaveChoice> RunFileDialog(QWidget* owner, const TSaveDialog& dialog);
+
+    TSaveDialog(QStringList filters, QString defaultSuffix, Runner run = &TSaveDialog::RunFileDialog);
 
     // Opens the dialog modally; true when the user confirmed a name.
     bool Execute(QWidget* owner);
@@ -30,13 +36,8 @@ public:
     const QString& FileName() const { return fileName_; }  // empty until the first save
     const QString& Filter() const { return filter_; }      // the first entry until then
 
-    // How the dialog is put to the user: by default the system's save dialog, which asks
-    // before it replaces a file. Tests answer it here without a modal dialog.
-    using Runner = std::function<std::optional<SaveChoice>(QWidget* owner, const TSaveDialog& dialog)>;
-    static Runner Run;
-    static std::optional<SaveChoice> RunFileDialog(QWidget* owner, const TSaveDialog& dialog);
-
 private:
+    Runner run_;
     QStringList filters_;
     QString defaultSuffix_;
     QString fileName_;
@@ -45,11 +46,12 @@ private:
 
 // The Source Code window: shows the source lines in Memo1 and lets the user select them,
 // copy the selection, save the whole text to a file, or close (hide) the window. Created
-// once, hidden, by the program's entry (Form4 = new TForm4) and kept for the whole run.
+// once, hidden, by the program's entry and kept for the whole run.
 class TForm4 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget* parent = nullptr);
+    explicit TForm4(const FailureReporter& failures, TSaveDialog::Runner runSaveDialog = &TSaveDialog::RunFileDialog,
+                    QWidget* parent = nullptr);
 
     TBevel* Bevel1 = nullptr;
     TBevel* Bevel2 = nullptr;
@@ -76,6 +78,6 @@ private:
     void createBevels();
     void createMemo();
     void createButtons();
-};
 
-extern TForm4* Form4;
+    const FailureReporter& failures_;
+};

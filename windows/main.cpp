@@ -1,5 +1,7 @@
-// Quorvex: the program's entry. It takes nothing from its command line but --help and
-// --version.
+// Quorvex: the program's entry, and the one place that builds the three windows and wires
+// them. It takes nothing from its command line but --help and --version.
+#include <memory>
+
 #include "Accessibility.h"
 #include "Application.h"
 #include "CommandLine.h"
@@ -23,24 +25,24 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
     QApplication::setFont(DefaultFormFont());
 
-    // Created in this order; the splash is the main window and the only one shown at first.
-    // It is shown and painted before the other two are built, so its picture is on the
-    // screen while they are.
-    Form1 = new TForm1;
-    Form1->show();
-    PaintNow(*Form1);
-    Form2 = new TForm2;
-    Form4 = new TForm4;
-    application.setWindowIcon(quorvex::ApplicationIcon());
+    const FailureReporter& failures = application.Failures();
     // A browser that fails once the Preview click has ended is reported like any failure.
-    quorvex::StartBrowser = [](const std::string& path, quorvex::OwnerWindow owner) {
-        quorvex::OpenInBrowser(path, owner, [](const std::string& text) { Application->ShowException(text); });
+    const quorvex::BrowserOpener openInBrowser = [&failures](const std::string& path, quorvex::OwnerWindow owner) {
+        quorvex::OpenInBrowser(path, owner, [&failures](const std::string& text) { failures.ShowException(text); });
     };
 
-    const int status = application.exec();
+    // The splash is the main window and the only one shown at first. It is shown and painted
+    // before the other two are built, so its picture is on the screen while they are. It
+    // hands over to the generator window only from the event loop, when that exists.
+    std::unique_ptr<TForm2> Form2;
+    TForm1 Form1(failures, [&Form2] { Form2->show(); });
+    Form1.show();
+    PaintNow(Form1);
+    TForm4 Form4(failures);
+    Form2 = std::make_unique<TForm2>(Form4, failures, openInBrowser);
+    application.setWindowIcon(quorvex::ApplicationIcon());
 
-    delete Form4;
-    delete Form2;
-    delete Form1;
+    const int status = application.exec();
+    Form2.reset();  // before the Source Code window it writes into
     return status;
 }

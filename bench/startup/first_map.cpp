@@ -1,14 +1,15 @@
 // Starts a program on the current X display and reports how long it took until its first
 // top-level window was mapped and until that window was painted, and the most memory the
-// program held (its max RSS).
+// program held (its max RSS) and the memory only it has written (its private dirty pages).
 //
 //   first_map [--maps N] [--settle MS] [--timeout MS] PROGRAM [ARGUMENTS...]
 //
-// Prints "MILLISECONDS KIBIBYTES PAINTED_MILLISECONDS": the time from just before the fork
+// Prints "MILLISECONDS KIBIBYTES PAINTED_MILLISECONDS PRIVATE_DIRTY_KIBIBYTES": the time from just before the fork
 // to the Nth (default first) MapNotify of a child of the root window; ru_maxrss from wait4
 // after the program has run SETTLE more milliseconds (default 500) and been stopped; and
 // the time until that window's rectangle first showed what it shows at the end of those
-// SETTLE milliseconds (see screen_watch.h). The root's mapped children are the top-level
+// SETTLE milliseconds (see screen_watch.h); Private_Dirty from /proc/PID/smaps_rollup at
+// the end of those SETTLE milliseconds, just before the stop. The root's mapped children are the top-level
 // windows, or with a window manager their frames; nothing else may map any meanwhile.
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -46,6 +49,20 @@ long Number(const char* text)
 }
 
 long Milliseconds(Clock::duration d) { return long(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()); }
+
+// What only this process has written: heap, window buffers, decoded pictures. Not
+// Private_Clean, which counts a library's pages as private whenever no other process maps it.
+long PrivateDirtyKiB(pid_t pid)
+{
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.starts_with("Private_Dirty:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    std::fputs("first_map: no Private_Dirty in smaps_rollup\n", stderr);
+    return -1;
+}
 
 }  // namespace
 
@@ -152,6 +169,7 @@ int main(int argc, char** argv)
         poll(&wait, 1, 1);
     }
     log.Record(Clock::now(), watched.Read());
+    const long privateDirty = PrivateDirtyKiB(child);
     kill(child, SIGTERM);
     int status = 0;
     rusage usage{};
@@ -159,7 +177,7 @@ int main(int argc, char** argv)
         std::perror("first_map: wait4");
         return 1;
     }
-    std::printf("%.2f %ld %.2f\n", bench::MsBetween(start, mapped), long(usage.ru_maxrss),
-                bench::MsBetween(start, *log.FirstShowingFinal()));
+    std::printf("%.2f %ld %.2f %ld\n", bench::MsBetween(start, mapped), long(usage.ru_maxrss),
+                bench::MsBetween(start, *log.FirstShowingFinal()), privateDirty);
     return 0;
 }

@@ -30,7 +30,7 @@
 #include "SourceLines.h"
 #include "Unit3.h"
 #include "Snippets.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #ifdef _WIN32
 #include "Process.h"
 #else
@@ -42,12 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using enum Field;
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 struct Result {
     int status = -1;  // exit status, or -1 when the program did not exit normally
@@ -76,23 +70,17 @@ struct RunSetup {
 };
 
 
-class Cli : public testing::Test {
+class Cli : public TempDir {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTempFolder("quorvex-cli");
+        TempDir::SetUp();
         fs::create_directory(dir_ / "work");
 #ifndef _WIN32
         // Reachable by the unprivileged user some cases run as.
         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 #endif
     }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
 #ifdef _WIN32
     // Runs the program in the folder "work" of the test's own temporary folder. Standard
     // error is in text mode there, as on any Windows console: its line ends are read as LF.
@@ -245,8 +233,6 @@ protected:
         return {};
     }
 #endif
-
-    fs::path dir_;
 };
 
 std::string CoreText(std::string_view key, const std::vector<std::pair<Field, std::string>>& settings = {})

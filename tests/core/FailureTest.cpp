@@ -25,7 +25,7 @@
 #include <set>
 
 #include "Failure.h"
-#include "TempFolder.h"
+#include "TempDir.h"
 #include "TextFile.h"
 #ifndef _WIN32
 #include "Unprivileged.h"
@@ -35,25 +35,6 @@ namespace quorvex::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir : public testing::Test {
-protected:
-    void SetUp() override { dir_ = MakeTempFolder("quorvex-core"); }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    std::string PathOf(std::string_view name) const { return (dir_ / name).string(); }
-
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-    fs::path dir_;
-};
 
 std::string EveryByte()
 {

@@ -44,10 +44,7 @@ TEST(PreviewWindows, GoesBesideTheProgramAndTheBrowserIsSentThere)
     values.Set(Field::Edit12, "b\xC3\xBC" "cher.html");
     LineBuffer lines;
     std::vector<std::string> opened;
-    const BrowserOpener previous = StartBrowser;
-    StartBrowser = [&](const std::string& path, OwnerWindow) { opened.push_back(path); };
-    ShowPreview(feature.write, values, lines, 0);
-    StartBrowser = previous;
+    ShowPreview(feature.write, values, lines, 0, [&](const std::string& path, OwnerWindow) { opened.push_back(path); });
 
     const fs::path expected = fs::current_path() / "preview.html";
     ASSERT_EQ(opened.size(), 1u);

@@ -3,14 +3,18 @@
 #include <QtTest>
 
 #include "TPanel.h"
-#include "Unit4.h"
 
 namespace quorvex::test {
 
 GeneratorWindow::GeneratorWindow()
+    : failures_([this](const QString& caption, const QString& text) { reports.emplace_back(caption, text); })
+    , form4_(std::make_unique<TForm4>(failures_))
+    , form2_(std::make_unique<TForm2>(*form4_, failures_, [this](const std::string& path, std::uintptr_t owner) {
+        launches.push_back({path, owner});
+    }))
 {
-    Form4 = new TForm4;
-    Form2 = new TForm2;
+    Form4 = form4_.get();
+    Form2 = form2_.get();
     Form2->show();
     Form2->activateWindow();
     if (!QTest::qWaitForWindowActive(Form2))
@@ -19,8 +23,8 @@ GeneratorWindow::GeneratorWindow()
 
 GeneratorWindow::~GeneratorWindow()
 {
-    delete Form2;
-    delete Form4;
+    form2_.reset();
+    form4_.reset();
     Form2 = nullptr;
     Form4 = nullptr;
 }

@@ -4,20 +4,44 @@
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Application.h"
 #include "Unit2.h"
+#include "Unit4.h"
 
 namespace quorvex::test {
 
-// Form4 and Form2, Form2 shown; both deleted again when this goes.
+// The windows the current GeneratorWindow made, under the program's names, for the helpers
+// below and the tests; null when there is none.
+inline TForm2* Form2 = nullptr;
+inline TForm4* Form4 = nullptr;
+
+// Form4 and Form2, wired as the program wires them except that failures and browser
+// requests are recorded here rather than shown; Form2 shown. Both deleted when this goes.
 class GeneratorWindow {
 public:
     GeneratorWindow();
     ~GeneratorWindow();
     GeneratorWindow(const GeneratorWindow&) = delete;
     GeneratorWindow& operator=(const GeneratorWindow&) = delete;
+
+    struct Launch {
+        std::string path;
+        std::uintptr_t owner;
+    };
+    std::vector<Launch> launches;  // the browser requests, in order
+    std::vector<std::pair<QString, QString>> reports;  // the failures shown: caption, text
+
+private:
+    FailureReporter failures_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm2> form2_;
 };
 
 // A control of Form2 by its name; the test ends when there is none.

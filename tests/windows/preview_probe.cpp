@@ -11,10 +11,10 @@
 
 int main()
 {
-    quorvex::StartBrowser = [](const std::string& path, quorvex::OwnerWindow) { std::fputs(path.c_str(), stdout); };
+    const auto print = [](const std::string& path, quorvex::OwnerWindow) { std::fputs(path.c_str(), stdout); };
     quorvex::LineBuffer lines;
     try {
-        quorvex::ShowPreview(quorvex::WritePopupPage, quorvex::FieldSet(), lines, 0);
+        quorvex::ShowPreview(quorvex::WritePopupPage, quorvex::FieldSet(), lines, 0, print);
     } catch (const quorvex::Failure& failure) {
         std::fputs(failure.what(), stderr);
         return 1;

@@ -53,14 +53,14 @@ private:
     TxpButton* button_ = nullptr;
     QLineEdit* other_ = nullptr;
     std::vector<Report> reports_;
+    const FailureReporter failures_{[this](const QString& caption, const QString& text) {
+        reports_.push_back({caption, text});
+    }};
 };
 
 void ButtonTest::init()
 {
     reports_.clear();
-    TApplication::ShowFailure = [this](const QString& caption, const QString& text) {
-        reports_.push_back({caption, text});
-    };
     window_ = new QWidget;
     auto* layout = new QVBoxLayout(window_);
     other_ = new QLineEdit(window_);
@@ -75,7 +75,6 @@ void ButtonTest::cleanup()
 {
     delete window_;
     window_ = nullptr;
-    TApplication::ShowFailure = &TApplication::ShowErrorBox;
 }
 
 void ButtonTest::clicks_data()
@@ -197,7 +196,7 @@ void ButtonTest::failureInClickIsReportedOnce()
     QFETCH(QString, shown);
 
     int ran = 0;
-    connect(button_, &TxpButton::clicked, this, Reported([&] {
+    connect(button_, &TxpButton::clicked, this, Reported(failures_, [&] {
         ++ran;
         if (asFailure)
             throw quorvex::Failure(raised.toStdString());

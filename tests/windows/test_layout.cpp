@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QComboBox>
 #include <QtTest>
 #include <map>
 
 #include "Application.h"
 #include "TBevel.h"
-#include "TComboBox.h"
 #include "TMemo.h"
 #include "TPanel.h"
 #include "TSpinEdit.h"
@@ -18,6 +18,16 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit4.h"
+
+namespace {
+
+// The three windows, wired as the program wires them; nothing here fails or opens a browser.
+const FailureReporter kFailures;
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm4* Form4 = nullptr;
+
+}  // namespace
 
 namespace {
 
@@ -144,7 +154,7 @@ private:
             return "button";
         if (qobject_cast<const TSpinEdit*>(w))
             return "spin";
-        if (qobject_cast<const TComboBox*>(w))
+        if (qobject_cast<const QComboBox*>(w))
             return "combo";
         if (qobject_cast<const QLineEdit*>(w))
             return "edit";
@@ -195,10 +205,10 @@ private:
         }
         if (const auto* button = qobject_cast<const TxpButton*>(w))
             d.values["text"] = Quoted(button->Caption());
-        if (const auto* combo = qobject_cast<const TComboBox*>(w)) {
+        if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
             QStringList items;
-            for (const QString& item : combo->Items())
-                items << Quoted(item);
+            for (int i = 0; i < combo->count(); ++i)
+                items << Quoted(combo->itemText(i));
             d.values["items"] = items.join(u',');
         }
         layout_[path] = d.Line(path);
@@ -225,10 +235,10 @@ class TestLayout : public QObject {
 private slots:
     void initTestCase()
     {
-        Form1 = new TForm1;
+        Form1 = new TForm1(kFailures, [] { Form2->show(); });
         Form1->Timer1.stop();
-        Form2 = new TForm2;
-        Form4 = new TForm4;
+        Form4 = new TForm4(kFailures);
+        Form2 = new TForm2(*Form4, kFailures, [](const std::string&, std::uintptr_t) {});
         for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(Form2),
                                 static_cast<QWidget*>(Form4)}) {
             window->show();

@@ -102,21 +102,21 @@ private:
 
     std::vector<Launch> launches_;
     const quorvex::OwnerWindow owner_ = 0x5150;
+    // The browser opener handed to ShowPreview: records each launch.
+    const quorvex::BrowserOpener record_ = [this](const std::string& path, quorvex::OwnerWindow owner) {
+        launches_.push_back({path, owner});
+    };
     TMemo memo_;
 };
 
 void PreviewTest::init()
 {
     launches_.clear();
-    quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
-        launches_.push_back({path, owner});
-    };
     removePreviewFile();
 }
 
 void PreviewTest::cleanup()
 {
-    quorvex::StartBrowser = [](const std::string& path, quorvex::OwnerWindow owner) { quorvex::OpenInBrowser(path, owner, {}); };
     removePreviewFile();
 }
 
@@ -136,7 +136,7 @@ void PreviewTest::writesFileEmptiesLinesAndAsksForBrowser()
     const std::string expected = TextForm(quorvex::WritePopupPage, fields);
     memo_.setPlainText(QStringLiteral("an older snippet\n"));
 
-    quorvex::ShowPreview(quorvex::WritePopupPage, fields, memo_.Lines, owner_);
+    quorvex::ShowPreview(quorvex::WritePopupPage, fields, memo_.Lines, owner_, record_);
 
     const std::string path = QFile::encodeName(previewFile()).toStdString();
     QCOMPARE(quorvex::PreviewPath(), path);
@@ -160,8 +160,8 @@ void PreviewTest::windowsShellRequestCarriesThePathUnquoted()
 void PreviewTest::secondPreviewReplacesFirst()
 {
     const quorvex::FieldSet fields;
-    quorvex::ShowPreview(quorvex::WriteEmailThisPage, fields, memo_.Lines, owner_);
-    quorvex::ShowPreview(quorvex::WriteBreakFrames, fields, memo_.Lines, owner_);
+    quorvex::ShowPreview(quorvex::WriteEmailThisPage, fields, memo_.Lines, owner_, record_);
+    quorvex::ShowPreview(quorvex::WriteBreakFrames, fields, memo_.Lines, owner_, record_);
 
     QCOMPARE(FileBytes(previewFile()), Bytes(TextForm(quorvex::WriteBreakFrames, fields)));
     QCOMPARE(launches_.size(), std::size_t(2));
@@ -203,7 +203,7 @@ void PreviewTest::unwritableFileStartsNoBrowser()
     const quorvex::FieldSet fields;
     QString caught;
     try {
-        quorvex::ShowPreview(quorvex::WriteLanguage, fields, memo_.Lines, owner_);
+        quorvex::ShowPreview(quorvex::WriteLanguage, fields, memo_.Lines, owner_, record_);
     } catch (const quorvex::Failure& failure) {
         caught = QString::fromLocal8Bit(failure.what());
     }

@@ -8,15 +8,24 @@
 #include "Unit2.h"
 #include "Unit4.h"
 
+namespace {
+
+// The three windows, wired as the program wires them.
+TForm1* Form1 = nullptr;
+TForm2* Form2 = nullptr;
+TForm4* Form4 = nullptr;
+
+}  // namespace
+
 class TestUnit1 : public QObject {
     Q_OBJECT
 
 private slots:
     void init()
     {
-        Form1 = new TForm1;
-        Form2 = new TForm2;
-        Form4 = new TForm4;
+        Form1 = new TForm1(failures_, [] { Form2->show(); });
+        Form4 = new TForm4(failures_);
+        Form2 = new TForm2(*Form4, failures_, [](const std::string&, std::uintptr_t) {});
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
@@ -73,6 +82,9 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!Form2->isVisible());
     }
+
+private:
+    const FailureReporter failures_;
 };
 
 int main(int argc, char** argv)

@@ -1,8 +1,11 @@
-// The generator window: panels, menu, fields and the two buttons of every panel. Input goes
+// The generator window: panels, menu, fields and the two buttons of every panel (the combo
+// box's own keys and list, and the spin field's, are tested in test_controls_choice and
+// test_controls_spin). Input goes
 // to the window as the platform delivers it (QWindow events, input-method text to the focus
 // object), never straight to an inner widget.
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -10,18 +13,17 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include "Application.h"
 #include "Preview.h"
-#include "TComboBox.h"
 #include "TMemo.h"
 #include "TMenuLabel.h"
 #include "TPanel.h"
 #include "TSpinEdit.h"
 #include "TxpButton.h"
 #include "GeneratorWindow.h"
+#include "WindowInput.h"
 #include "Snippets.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -32,6 +34,8 @@ using quorvex::Field;
 namespace {
 
 using quorvex::test::Click;
+using quorvex::test::Form2;
+using quorvex::test::Form4;
 using quorvex::test::InWindow;
 using quorvex::test::Key;
 using quorvex::test::Named;
@@ -42,9 +46,8 @@ std::string CoreText(quorvex::Writer writer, const quorvex::FieldSet& fields = {
     return quorvex::test::SnippetText(writer, fields);
 }
 
-QLineEdit* Edit(Field field) { return Form2->FieldControl(field); }
-TComboBox* Combo() { return qobject_cast<TComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
-
+QLineEdit* Edit(Field field) { return qobject_cast<QLineEdit*>(Form2->FieldControl(field)); }
+QComboBox* Combo() { return qobject_cast<QComboBox*>(Form2->FieldControl(Field::ComboBox1)); }
 
 // What the Source Code window holds.
 std::string MemoText() { return Form4->Memo1->Lines.TextForm(); }
@@ -53,45 +56,9 @@ QString MemoLine(int n) { return QString::fromStdString(Form4->Memo1->Lines.Line
 
 QWindow* Window() { return Form2->windowHandle(); }
 
-// Keys whose text the X server gives along with them.
-void Backspace() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Backspace, QStringLiteral("\b"), {}); }
-void Delete() { QTest::sendKeyEvent(QTest::Click, Window(), Qt::Key_Delete, QStringLiteral("\x7f"), {}); }
-
-// Types text key by key, one key per character; characters outside the 16-bit range come
-// as one key whose text is a surrogate pair.
-void Type(const QString& text)
-{
-    for (const uint c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
-        Qt::Key key = Qt::Key_unknown;
-        if (c < 128 && QChar(c).isLetterOrNumber())
-            key = Qt::Key(QChar(c).toUpper().unicode());
-        else if (c == ' ')
-            key = Qt::Key_Space;
-        QTest::sendKeyEvent(QTest::Click, Window(), key, one, {});
-    }
-}
-
-// Text an input method commits, as the platform's input context delivers it: a dead key
-// followed by a letter, for one, commits the composed character.
-void Compose(const QString& committed)
-{
-    QObject* focus = QGuiApplication::focusObject();
-    QVERIFY(focus);
-    QInputMethodEvent event;
-    event.setCommitString(committed);
-    QCoreApplication::sendEvent(focus, &event);
-}
-
-// Wheel notches (up positive) over the combo box's text, sent to the window as the platform
-// sends them.
-void WheelOverCombo(int notches)
-{
-    const QPointF at = InWindow(Combo(), QPoint(8, Combo()->height() / 2));
-    QWheelEvent wheel(at, Form2->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(Form2->windowHandle(), &wheel);
-}
+void Delete() { quorvex::test::Delete(Window()); }
+void Type(const QString& text) { quorvex::test::Type(Window(), text); }
+using quorvex::test::Compose;
 
 // Gives the combo box's text the focus with the whole text selected.
 void SelectComboText()
@@ -109,20 +76,12 @@ private slots:
     void init()
     {
         window_.emplace();
-        requests_.clear();
-        savedBrowser_ = quorvex::StartBrowser;
-        quorvex::StartBrowser = [this](const std::string& path, quorvex::OwnerWindow owner) {
-            requests_.push_back(path);
-            owners_.push_back(owner);
-        };
         QFile::remove(QString::fromStdString(quorvex::PreviewPath()));
     }
 
     void cleanup()
     {
-        quorvex::StartBrowser = savedBrowser_;
         window_.reset();
-        owners_.clear();
     }
 
     void startsOnBreakFramesWithInitialValues()
@@ -140,12 +99,18 @@ private slots:
                                                                    .arg(offCentre.y())));
 
         for (const quorvex::FieldInfo& info : quorvex::FieldTable()) {
-            const QLineEdit* control = Form2->FieldControl(info.field);
-            QCOMPARE(control->text().toStdString(), std::string(info.initial));
-            QCOMPARE(control->cursorPosition(), 0);
+            const QWidget* control = Form2->FieldControl(info.field);
+            QCOMPARE(Form2->FieldText(info.field).toStdString(), std::string(info.initial));
+            const auto* text = qobject_cast<const QComboBox*>(control) ? Combo()->lineEdit()
+                                                                       : qobject_cast<const QLineEdit*>(control);
+            QCOMPARE(text->cursorPosition(), 0);
             QCOMPARE(control->objectName().toStdString(), std::string(info.name));
         }
-        QCOMPARE(Combo()->Items(), (QStringList{"true", "false"}));
+        QCOMPARE(Combo()->count(), 2);
+        QCOMPARE(Combo()->itemText(0), QString("true"));
+        QCOMPARE(Combo()->itemText(1), QString("false"));
+        // Nothing of the list is built before it first opens.
+        QVERIFY(!Combo()->findChild<QAbstractItemView*>());
         QVERIFY(!Named<QLabel>("Image1")->pixmap().isNull());
     }
 
@@ -190,9 +155,9 @@ private slots:
         auto* previewButton = Named<TxpButton>(preview);
         QCOMPARE(previewButton->parentWidget(), shown);
         Click(previewButton);
-        QCOMPARE(requests_.size(), std::size_t(1));
-        QCOMPARE(requests_[0], quorvex::PreviewPath());
-        QCOMPARE(owners_[0], quorvex::OwnerWindow(Form2->winId()));
+        QCOMPARE(window_->launches.size(), std::size_t(1));
+        QCOMPARE(window_->launches[0].path, quorvex::PreviewPath());
+        QCOMPARE(window_->launches[0].owner, quorvex::OwnerWindow(Form2->winId()));
         QFile file(QString::fromStdString(quorvex::PreviewPath()));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll().toStdString(), snippet);
@@ -204,7 +169,7 @@ private slots:
         Click(generateButton);
         QCOMPARE(MemoText(), snippet);
         QVERIFY(Form4->isVisible());
-        QCOMPARE(requests_.size(), std::size_t(1));
+        QCOMPARE(window_->launches.size(), std::size_t(1));
     }
 
     void menuClicksOnlyOnTheText()
@@ -282,237 +247,14 @@ private slots:
             else
                 Type(step);
         }
-        QCOMPARE(Combo()->text(), text);
-        QCOMPARE(Combo()->selectedText(), selected);
+        QCOMPARE(Combo()->currentText(), text);
+        QCOMPARE(Combo()->lineEdit()->selectedText(), selected);
 
         // Generate Code writes it as it reads: leaving the field neither snaps the text to
         // an entry nor adds one.
         Click(Named("xpButton12"));
-        QCOMPARE(Combo()->text(), text);
+        QCOMPARE(Combo()->currentText(), text);
         QCOMPARE(MemoLine(22), "var autoclose = " + text);
-    }
-
-    void comboBoxKeepsEditsAndEnter()
-    {
-        Click(Named("Label5"));
-        SelectComboText();
-        Type("yes");
-        Key(Qt::Key_Return);
-        QCOMPARE(Combo()->text(), QString("yes"));
-
-        // Deleting the completion and backspacing do not complete again.
-        Key(Qt::Key_A, Qt::ControlModifier);
-        Type("tr");
-        QCOMPARE(Combo()->text(), QString("true"));
-        Delete();
-        QCOMPARE(Combo()->text(), QString("tr"));
-        Backspace();
-        QCOMPARE(Combo()->text(), QString("t"));
-        // Typed in the middle of the text: no completion either.
-        Key(Qt::Key_Home);
-        Type("x");
-        QCOMPARE(Combo()->text(), QString("xt"));
-    }
-
-    // The drop-down list and the entry keys, from the combo box holding START. Steps:
-    // "<Arrow>" clicks the arrow button, "<Entry N>" clicks the list's Nth entry (from 0);
-    // "<Press arrow>" and "<Release on entry N>" drag from the one to the other; "=OPEN" and
-    // "=CLOSED" check the list; anything else is a key, sent to the list's own
-    // window while the list is open, as its keyboard grab has it, and to Form2's otherwise.
-    void comboBoxListAndEntryKeys_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("Alt+Down, keys choose") << "yes" << QStringList{"Alt+Down", "=OPEN", "Down", "Down", "Return", "=CLOSED"} << "false";
-        QTest::newRow("F4, the text's entry marked") << "true" << QStringList{"F4", "=OPEN", "Down", "Return", "=CLOSED"} << "false";
-        QTest::newRow("Alt+Up, then Up") << "false" << QStringList{"Alt+Up", "Up", "Enter", "=CLOSED"} << "true";
-        QTest::newRow("Escape keeps the text") << "yes" << QStringList{"<Arrow>", "=OPEN", "Down", "Escape", "=CLOSED"} << "yes";
-        QTest::newRow("F4 closes again") << "yes" << QStringList{"F4", "=OPEN", "F4", "=CLOSED"} << "yes";
-        QTest::newRow("the arrow closes again") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Arrow>", "=CLOSED"} << "yes";
-        QTest::newRow("click an entry") << "yes" << QStringList{"<Arrow>", "=OPEN", "<Entry 1>", "=CLOSED"} << "false";
-        QTest::newRow("drag from the arrow to an entry")
-            << "yes" << QStringList{"<Press arrow>", "=OPEN", "<Release on entry 1>", "=CLOSED"} << "false";
-        QTest::newRow("Down in the field") << "yes" << QStringList{"Down", "=CLOSED"} << "true";
-        QTest::newRow("Down past the last") << "true" << QStringList{"Down", "Down", "Down"} << "false";
-        QTest::newRow("Up from no entry") << "yes" << QStringList{"Up"} << "yes";
-        QTest::newRow("Up") << "false" << QStringList{"Up", "Up"} << "true";
-        QTest::newRow("wheel down twice") << "yes" << QStringList{"<Wheel -1>", "<Wheel -1>"} << "false";
-        QTest::newRow("wheel up") << "false" << QStringList{"<Wheel 1>"} << "true";
-    }
-
-    void comboBoxListAndEntryKeys()
-    {
-        QFETCH(QString, start);
-        QFETCH(QStringList, steps);
-        QFETCH(QString, text);
-
-        Click(Named("Label5"));
-        SelectComboText();
-        Type(start);
-        QCOMPARE(Combo()->text(), start);
-        for (const QString& step : steps) {
-            QWidget* list = QApplication::activePopupWidget();
-            if (step == "=OPEN") {
-                QVERIFY(list);
-                QVERIFY(list->isVisible());
-                // Under the field, both entries, the text's entry marked.
-                QVERIFY(list->geometry().contains(Combo()->mapToGlobal(QPoint(Combo()->width() / 2, Combo()->height() + 4))));
-                auto* view = qobject_cast<QAbstractItemView*>(list);
-                QVERIFY(view);
-                QCOMPARE(view->model()->rowCount(), 2);
-                QCOMPARE(view->currentIndex().row(), Combo()->CurrentIndex());
-            } else if (step == "=CLOSED") {
-                QTRY_VERIFY(!QApplication::activePopupWidget());
-            } else if (step == "<Arrow>") {
-                Click(Combo(), Combo()->ArrowRect().center());
-            } else if (step.startsWith("<Wheel ")) {
-                WheelOverCombo(step.mid(7).chopped(1).toInt());
-            } else if (step == "<Press arrow>") {
-                QTest::mousePress(Form2->windowHandle(), Qt::LeftButton, {}, InWindow(Combo(), Combo()->ArrowRect().center()));
-            } else if (step.startsWith("<Entry ") || step.startsWith("<Release on entry ")) {
-                auto* view = qobject_cast<QAbstractItemView*>(list);
-                QVERIFY(view);
-                const QModelIndex entry = view->model()->index(step.at(step.size() - 2).digitValue(), 0);
-                const QPoint at = view->viewport()->mapTo(list, view->visualRect(entry).center());
-                if (step.startsWith("<Entry ")) {
-                    QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, at);
-                } else {
-                    QTest::mouseMove(list->windowHandle(), at);
-                    QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, at);
-                }
-            } else {
-                const QKeySequence key = QKeySequence::fromString(step);
-                QCOMPARE(key.count(), 1);
-                const auto pressed = Qt::Key(key[0].key());
-                const Qt::KeyboardModifiers modifiers = key[0].keyboardModifiers();
-                if (list)
-                    QTest::keyClick(list->windowHandle(), pressed, modifiers);
-                else
-                    Key(pressed, modifiers);
-            }
-        }
-        QCOMPARE(Combo()->text(), text);
-        QVERIFY(!QApplication::activePopupWidget());
-
-        Click(Named("xpButton12"));
-        QCOMPARE(MemoLine(22), "var autoclose = " + text);
-    }
-
-    // Tab and Shift+Tab in the open list close it and move on from the field, as they do
-    // with the list closed.
-    void comboBoxListTabMovesOn_data()
-    {
-        QTest::addColumn<int>("modifiers");
-        QTest::newRow("Tab") << int(Qt::NoModifier);
-        QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier);
-    }
-
-    void comboBoxListTabMovesOn()
-    {
-        QFETCH(int, modifiers);
-        Click(Named("Label5"));
-        SelectComboText();
-        Key(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        const QWidget* expected = QApplication::focusWidget();
-        QVERIFY(expected != Combo());
-        SelectComboText();
-
-        Key(Qt::Key_F4);
-        QWidget* list = QApplication::activePopupWidget();
-        QVERIFY(list);
-        QTest::keyClick(list->windowHandle(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-        QCOMPARE(QApplication::focusWidget(), expected);
-        QCOMPARE(Combo()->text(), QString("true"));
-    }
-
-    // Scrolling past the combo box, the focus elsewhere, leaves its text alone.
-    void comboBoxIgnoresTheWheelWithoutTheFocus()
-    {
-        Click(Named("Label5"));
-        QVERIFY(!Combo()->hasFocus());
-        WheelOverCombo(-1);
-        QCOMPARE(Combo()->text(), QString("true"));
-    }
-
-    // Where the screen ends below the field, the list opens above it, still on the screen.
-    void comboBoxListOpensAboveAtTheScreensFoot()
-    {
-        Click(Named("Label5"));
-        const QRect screen = Form2->screen()->availableGeometry();
-        const QPoint combo = Combo()->mapToGlobal(QPoint(0, 0));
-        Form2->move(Form2->pos() + QPoint(0, screen.bottom() - (combo.y() + Combo()->height()) - 5));
-        // Less room below the field than two entries need.
-        QTRY_VERIFY(screen.bottom() - Combo()->mapToGlobal(QPoint(0, Combo()->height())).y() < 10);
-
-        SelectComboText();
-        Key(Qt::Key_F4);
-        QWidget* list = QApplication::activePopupWidget();
-        QVERIFY(list);
-        QCOMPARE(list->geometry().bottom(), Combo()->mapToGlobal(QPoint(0, -1)).y());
-        QVERIFY(screen.contains(list->geometry()));
-        QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-    }
-
-    // Steps: "<Up>", "<Down>", "<Return>", "<Home>", "<Delete>", "<Backspace>" are keys,
-    // "=text" is text an input method commits, anything else is typed key by key.
-    void spinFieldKeysAndTyping_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("up") << "235" << QStringList{"<Up>"} << "236";
-        QTest::newRow("down twice") << "235" << QStringList{"<Down>", "<Down>"} << "233";
-        QTest::newRow("invalid counts as 0") << "abc" << QStringList{"<Up>"} << "1";
-        QTest::newRow("empty down") << "" << QStringList{"<Down>"} << "-1";
-        QTest::newRow("hex becomes decimal") << "$FF" << QStringList{"<Up>"} << "256";
-        QTest::newRow("wraps at the top") << "2147483647" << QStringList{"<Up>"} << "-2147483648";
-        QTest::newRow("letters refused") << "" << QStringList{"1a2b"} << "12";
-        QTest::newRow("signs and separator accepted") << "" << QStringList{"-4.5+"} << "-4.5+";
-        QTest::newRow("blank and comma refused") << "" << QStringList{"1 ,2"} << "12";
-        QTest::newRow("letters beyond 16 bits refused")
-            << "7" << QStringList{QString::fromUtf8("\xF0\x9D\x92\x9C")} << "7";  // U+1D49C
-        QTest::newRow("digits of other scripts refused") << "" << QStringList{QString::fromUtf8("\xD9\xA3")} << "";
-        QTest::newRow("dead keys refused")
-            << "5" << QStringList{QString::fromUtf8("=\xC3\xA9"), QString::fromUtf8("=\xC3\xA4")} << "5";
-        QTest::newRow("input-method digits accepted") << "" << QStringList{"=12", "=-"} << "12-";
-        QTest::newRow("input-method text with a letter refused whole") << "" << QStringList{"=1x2"} << "";
-        QTest::newRow("Return refused") << "7" << QStringList{"<Return>"} << "7";
-        QTest::newRow("editing keys work") << "235" << QStringList{"<Backspace>", "<Home>", "<Delete>"} << "3";
-    }
-
-    void spinFieldKeysAndTyping()
-    {
-        QFETCH(QString, start);
-        QFETCH(QStringList, steps);
-        QFETCH(QString, expected);
-
-        Click(Named("Label6"));
-        TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
-        spin->setText(start);
-        Click(spin, QPoint(4, spin->height() / 2));
-        Key(Qt::Key_End);
-        for (const QString& step : steps) {
-            if (step == "<Up>")
-                Key(Qt::Key_Up);
-            else if (step == "<Down>")
-                Key(Qt::Key_Down);
-            else if (step == "<Return>")
-                Key(Qt::Key_Return);
-            else if (step == "<Home>")
-                Key(Qt::Key_Home);
-            else if (step == "<Delete>")
-                Delete();
-            else if (step == "<Backspace>")
-                Backspace();
-            else if (step.startsWith(u'='))
-                Compose(step.mid(1));
-            else
-                Type(step);
-        }
-        QCOMPARE(spin->text(), expected);
     }
 
     void spinFieldTakesPastedTextAndKeepsItOnLeaving()
@@ -559,45 +301,9 @@ private slots:
         Key(Qt::Key_A, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
 
-        const QString text = qobject_cast<QLineEdit*>(control)->text();
+        const QString text = control->property(qobject_cast<QComboBox*>(control) ? "currentText" : "text").toString();
         QCOMPARE(text.size(), pasted.size());
         QVERIFY(text == pasted);
-    }
-
-    void spinArrowsStepOnReleaseAndRepeatWhileHeld()
-    {
-        Click(Named("Label6"));
-        TSpinEdit* spin = Form2->SpinEdit(Field::SpinEdit1);
-        Click(Named("Edit4"));
-        const QPoint up = InWindow(spin, spin->UpArrowRect().center());
-        const QPoint down = InWindow(spin, spin->DownArrowRect().center());
-
-        // Pressing gives the focus; the step comes with the release over the arrow.
-        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
-        QVERIFY(spin->hasFocus());
-        QCOMPARE(spin->text(), QString("235"));
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
-        QCOMPARE(spin->text(), QString("236"));
-
-        QTest::mouseClick(Window(), Qt::LeftButton, {}, down);
-        QCOMPARE(spin->text(), QString("235"));
-
-        // Released away from the arrow: no step.
-        const QPoint away = InWindow(spin, QPoint(5, 5));
-        QTest::mousePress(Window(), Qt::LeftButton, {}, down);
-        QTest::mouseMove(Window(), away);
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, away);
-        QCOMPARE(spin->text(), QString("235"));
-
-        // Held: repeats while the pointer stays on the arrow, once more on release.
-        spin->setText("10");
-        QTest::mousePress(Window(), Qt::LeftButton, {}, up);
-        QTRY_COMPARE_WITH_TIMEOUT(spin->text(), QString("12"), 2000);
-        QTest::mouseRelease(Window(), Qt::LeftButton, {}, up);
-        const int released = spin->text().toInt();
-        QVERIFY(released >= 13);
-        QTest::qWait(250);
-        QCOMPARE(spin->text().toInt(), released);
     }
 
     void tabOrderOfPanelsWithTheirOwn_data()
@@ -644,8 +350,6 @@ private slots:
     // window: the snippet stays in the source lines and no browser is asked for.
     void failedPreviewIsReportedWhereTheClickArrives()
     {
-        std::vector<std::pair<QString, QString>> reports;
-        TApplication::ShowFailure = [&](const QString& caption, const QString& text) { reports.emplace_back(caption, text); };
         const QString blocker = QString::fromStdString(quorvex::PreviewPath());
         QFile::remove(blocker);
         QDir().rmdir(blocker);
@@ -654,12 +358,12 @@ private slots:
         Click(Named("Label9"));
         Click(Named("xpButton17"));
         QDir().rmdir(blocker);
-        TApplication::ShowFailure = &TApplication::ShowErrorBox;
 
+        const auto& reports = window_->reports;
         QCOMPARE(reports.size(), std::size_t(1));
         QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
         QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
-        QVERIFY(requests_.empty());
+        QVERIFY(window_->launches.empty());
         QCOMPARE(MemoText(), CoreText(quorvex::WriteMetasearch));
     }
 
@@ -678,9 +382,6 @@ private slots:
 
 private:
     std::optional<quorvex::test::GeneratorWindow> window_;
-    std::vector<std::string> requests_;
-    std::vector<quorvex::OwnerWindow> owners_;
-    quorvex::BrowserOpener savedBrowser_;
 };
 
 int main(int argc, char** argv)

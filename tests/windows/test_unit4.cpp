@@ -90,6 +90,10 @@ private:
     QTemporaryDir dir_;
     std::vector<Report> reports_;
     std::vector<DialogCall> dialogCalls_;
+    std::optional<SaveChoice> dialogAnswer_;  // what the save dialog answers next
+    const FailureReporter failures_{[this](const QString& caption, const QString& text) {
+        reports_.push_back({caption, text});
+    }};
 };
 
 void SourceCodeWindowTest::init()
@@ -97,10 +101,11 @@ void SourceCodeWindowTest::init()
     QVERIFY(dir_.isValid());
     reports_.clear();
     dialogCalls_.clear();
-    TApplication::ShowFailure = [this](const QString& caption, const QString& text) {
-        reports_.push_back({caption, text});
-    };
-    form_ = new TForm4;
+    dialogAnswer_ = std::nullopt;
+    form_ = new TForm4(failures_, [this](QWidget* owner, const TSaveDialog& dialog) {
+        dialogCalls_.push_back({owner, dialog.FileName(), dialog.Filter()});
+        return dialogAnswer_;
+    });
     form_->Show();
     QVERIFY(QTest::qWaitForWindowActive(form_));
 }
@@ -109,8 +114,6 @@ void SourceCodeWindowTest::cleanup()
 {
     delete form_;
     form_ = nullptr;
-    TApplication::ShowFailure = &TApplication::ShowErrorBox;
-    TSaveDialog::Run = &TSaveDialog::RunFileDialog;
 }
 
 void SourceCodeWindowTest::click(TxpButton* button)
@@ -120,10 +123,7 @@ void SourceCodeWindowTest::click(TxpButton* button)
 
 void SourceCodeWindowTest::answerDialog(std::optional<SaveChoice> answer)
 {
-    TSaveDialog::Run = [this, answer](QWidget* owner, const TSaveDialog& dialog) {
-        dialogCalls_.push_back({owner, dialog.FileName(), dialog.Filter()});
-        return answer;
-    };
+    dialogAnswer_ = std::move(answer);
 }
 
 void SourceCodeWindowTest::memoHoldsLinesAsALineList_data()
