@@ -1,7 +1,7 @@
 # Thin front door: every target first installs what is missing, then uses the CMake presets.
 JOBS ?= 2
 
-.PHONY: deps run test cli clean
+.PHONY: deps run test cli package clean
 
 deps:
 	scripts/install-deps
@@ -19,6 +19,9 @@ test: deps
 cli: deps
 	cmake --preset release
 	cmake --build --preset release -j$(JOBS) --target quorvex-cli
+
+package: deps
+	scripts/build-package build/package
 
 clean:
 	rm -rf build
