@@ -1,7 +1,7 @@
 # Thin front door: every target first installs what is missing, then uses the CMake presets.
 JOBS ?= 2
 
-.PHONY: deps run test cli windows clean
+.PHONY: deps run test cli package windows clean
 
 deps:
 	scripts/install-deps
@@ -23,6 +23,9 @@ test: deps
 cli: deps
 	cmake --preset release
 	cmake --build --preset release -j$(JOBS) --target quorvex-cli
+
+package: deps
+	scripts/build-package build/package
 
 # quorvex-cli.exe for 64-bit Windows, cross-built, and its release zip in build/windows.
 windows: deps

@@ -1,11 +1,23 @@
 #!/bin/sh
-# Checks the .deb's control fields, that it holds every expected file, and that the program
-# runs as the package installs it, for an unprivileged user.
-# usage: check-deb.sh DEB VERSION PATH...   (PATHs relative to /usr)
+# Checks what dpkg-buildpackage made: the .deb's control fields, that it holds every expected
+# file and the documents as the source has them, and that the program runs as the package
+# installs it, for an unprivileged user.
+# usage: check-deb.sh PACKAGE_DIR VERSION SOURCE_DIR PATH... -- DOCUMENT...
+#        (PATHs relative to /usr, DOCUMENTs relative to SOURCE_DIR)
 set -eu
-deb=$1 version=$2
-shift 2
+package_dir=$1 version=$2 source=$3
+shift 3
 here=$(dirname "$(realpath "$0")")
+
+set -- "$@" --
+paths=
+while [ "$1" != -- ]; do paths="$paths $1"; shift; done
+shift
+documents=
+while [ "$1" != -- ]; do documents="$documents $1"; shift; done
+
+deb=$package_dir/quorvex_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { echo "no $deb; made: $(ls "$package_dir")" >&2; exit 1; }
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -20,16 +32,21 @@ expect() { # FIELD VALUE
 expect Package quorvex
 expect Version "$version"
 expect Section web
-expect Recommends xdg-utils
+# Preview opens the snippet with xdg-open; Wayland desktops get Qt's native platform plugin;
+# the forms' font is drawn in Liberation Sans.
+expect Recommends "fonts-liberation2, qt6-wayland, xdg-utils"
 expect Architecture "$(dpkg --print-architecture)"
-# dpkg-shlibdeps found the C++ runtime the programs are linked with.
-case $(field Depends) in
-  *libstdc++6*) ;;
-  *) echo "Depends lacks libstdc++6: $(field Depends)" >&2; fail=1 ;;
-esac
+# dpkg-shlibdeps found the C++ runtime and Qt the programs are linked with.
+for library in libstdc++6 libqt6widgets6; do
+  case $(field Depends) in
+    *$library*) ;;
+    *) echo "Depends lacks $library: $(field Depends)" >&2; fail=1 ;;
+  esac
+done
 
 dpkg-deb --contents "$deb" | awk '{ print $6 }' | sed 's|^\./||' >"$out/contents"
-for path in "$@"; do
+# shellcheck disable=SC2086  # the paths hold no blanks
+for path in $paths share/doc/quorvex/copyright share/doc/quorvex/changelog.gz; do
   grep -qx "usr/$path" "$out/contents" || { echo "not in the package: usr/$path" >&2; fail=1; }
 done
 if [ "$fail" -ne 0 ]; then
@@ -39,6 +56,11 @@ if [ "$fail" -ne 0 ]; then
 fi
 
 dpkg-deb --extract "$deb" "$out/root"
+# shellcheck disable=SC2086
+"$here/check-documents.sh" "$out/root/usr/share/doc/quorvex" "$source" $documents
+# The changelog is the source package's own.
+gzip -dc "$out/root/usr/share/doc/quorvex/changelog.gz" | cmp -s - "$source/debian/changelog" ||
+  { echo "the package's changelog is not debian/changelog" >&2; exit 1; }
 listed=$("$here/as-user.sh" "$out/root/usr/bin/quorvex-cli" list)
 case $listed in
   *popup-page*) ;;
