@@ -3,10 +3,11 @@
 # output with status 0; anything else ends with status 1 and one line on standard error that
 # says why and points to quorvex-cli.
 #
-#   no-display.sh QUORVEX
+#   no-display.sh QUORVEX VERSION
 set -euo pipefail
 
 program=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
@@ -38,8 +39,6 @@ check() {
   fi
 }
 
-version=$(sed -n 's/^project(Quorvex VERSION \([0-9.]*\)$/\1/p' "$(dirname "$0")/../../CMakeLists.txt")
-[ -n "$version" ] || { echo "no version in CMakeLists.txt" >&2; exit 1; }
 cli_hint='quorvex-cli makes the same snippets without one$'
 
 check "--version" "" 0 "^quorvex \\(Quorvex\\) ${version//./\\.}$" "" --version
