@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Failure.h"
+#include "OpenFolder.h"
 #include "Preview.h"
 #include "TextFile.h"
 
@@ -88,27 +89,6 @@ void MakeFolder(const std::string& folder, const std::string& shown)
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         throw CannotCreate(shown, ENOTDIR);
 }
-
-// An open folder, closed with the object.
-class OpenFolder {
-public:
-    explicit OpenFolder(int fd = -1) : fd_(fd) {}
-    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFolder& operator=(OpenFolder&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~OpenFolder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // What a folder is to the preview: the one it is written in, or the one that holds that
 // folder's name.

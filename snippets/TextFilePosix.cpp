@@ -15,6 +15,7 @@
 #include <random>
 #include <utility>
 
+#include "OpenFolder.h"
 #include "TextFile.h"
 
 namespace quorvex {
@@ -78,38 +79,16 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// An open folder, closed with the object.
-class Folder {
-public:
-    Folder() = default;
-    explicit Folder(int fd) : fd_(fd) {}
-    Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Folder& operator=(Folder&& other) noexcept
-    {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Folder()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
 // A folder opened only to name files in (and to sync where it can be read): the user may
 // create files in a folder that they may not list.
-Folder OpenFolder(const std::string& shown, int at, const std::string& path)
+OpenFolder OpenFolderAt(const std::string& shown, int at, const std::string& path)
 {
     int fd = ::openat(at, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
         fd = ::openat(at, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         throw FileFailure(Step::Create, shown, errno);
-    return Folder(fd);
+    return OpenFolder(fd);
 }
 
 bool SameFile(const struct stat& a, const char* path)
@@ -134,14 +113,14 @@ int OwnStream(int folder, const std::string& name)
 // Where a path leads: the folder and the name in it of the file it names, with any chain of
 // symbolic links at its end followed when asked; or an open stream of the process.
 struct Place {
-    Folder folder;
+    OpenFolder folder;
     std::string name;
     int stream = -1;
 };
 
 Place Locate(const std::string& shown, const std::string& path, Links links)
 {
-    Place place{OpenFolder(shown, AT_FDCWD, FolderOf(path)), NameOf(path)};
+    Place place{OpenFolderAt(shown, AT_FDCWD, FolderOf(path)), NameOf(path)};
     for (int hops = 0; links == Links::Follow; ++hops) {
         if ((place.stream = OwnStream(place.folder.Fd(), place.name)) >= 0)
             break;
@@ -158,7 +137,7 @@ Place Locate(const std::string& shown, const std::string& path, Links links)
         if (std::size_t(length) == target.size())  // grew since: look again
             continue;
         target.resize(std::size_t(length));
-        place.folder = OpenFolder(shown, place.folder.Fd(), FolderOf(target));
+        place.folder = OpenFolderAt(shown, place.folder.Fd(), FolderOf(target));
         place.name = NameOf(target);
     }
     return place;
