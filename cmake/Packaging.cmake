@@ -12,8 +12,9 @@ if(QUORVEX_WINDOWS)
   install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/${QUORVEX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+  # Every size the hicolor theme lists, each drawn for its size, and the drawing itself.
   set(icon_theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  foreach(size 16 32 48 64 128 256)
+  foreach(size 16 22 24 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/pictures/icon-${size}.png
             DESTINATION ${icon_theme}/${size}x${size}/apps
             RENAME ${QUORVEX_APP_ID}.png)
