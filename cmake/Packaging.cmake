@@ -24,9 +24,11 @@ if(QUORVEX_WINDOWS)
           RENAME ${QUORVEX_APP_ID}.svg)
 endif()
 
-# The documents a user reads beside the program: the compatibility table says which features
-# still work in a current browser. The licence travels with every copy.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/compatibility.md
+# The documents a user reads beside the program: the user's README (what the programs do,
+# where Preview writes, the keys; the developers' README at the top of the tree is about
+# building), and the compatibility table it points to, which says which features still work
+# in a current browser. The licence travels with every copy.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user/README.md ${PROJECT_SOURCE_DIR}/docs/compatibility.md
               ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvex)
 

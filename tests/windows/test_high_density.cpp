@@ -3,6 +3,7 @@
 // in the same logical place, not the one-to-one picture blown up.
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
 #include <QtTest>
 #include <cmath>
 
