@@ -12,8 +12,9 @@ if(QUORVEX_WINDOWS)
   install(FILES ${PROJECT_SOURCE_DIR}/dist/linux/${QUORVEX_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
+  # Every size the hicolor theme lists, each drawn for its size, and the drawing itself.
   set(icon_theme ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
-  foreach(size 16 32 48 64 128 256)
+  foreach(size 16 22 24 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/pictures/icon-${size}.png
             DESTINATION ${icon_theme}/${size}x${size}/apps
             RENAME ${QUORVEX_APP_ID}.png)
@@ -23,9 +24,11 @@ if(QUORVEX_WINDOWS)
           RENAME ${QUORVEX_APP_ID}.svg)
 endif()
 
-# The documents a user reads beside the program: the compatibility table says which features
-# still work in a current browser. The licence travels with every copy.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/docs/compatibility.md
+# The documents a user reads beside the program: the user's README (what the programs do,
+# where Preview writes, the keys; the developers' README at the top of the tree is about
+# building), and the compatibility table it points to, which says which features still work
+# in a current browser. The licence travels with every copy.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user/README.md ${PROJECT_SOURCE_DIR}/docs/compatibility.md
               ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvex)
 

@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QIcon>
 #include <QImageReader>
 
 namespace quorvex {
@@ -7,7 +8,8 @@ namespace quorvex {
 namespace {
 
 // Reads a picture with the reader of its own format: left to guess, Qt loads every
-// image-format plugin it has and asks each in turn, which costs start-up memory.
+// image-format plugin it has and asks each in turn, which costs start-up memory. A name
+// ending in @2x gives the picture a device pixel ratio of 2.
 QPixmap Read(const QString& path, const char* format)
 {
     QImageReader reader(path, format);
@@ -15,10 +17,33 @@ QPixmap Read(const QString& path, const char* format)
     return QPixmap::fromImage(reader.read());
 }
 
+// The picture drawn for the screen's device pixel ratio: Qt's own choice among the @Nx
+// variants beside it, as QIcon makes it. Between the drawn ratios (1.5, say) the next larger
+// picture is scaled to the screen's ratio here, once and smoothly; left at its own ratio,
+// it would be scaled pixel by pixel at every paint.
+QPixmap ReadFor(const QString& path, const char* format, qreal devicePixelRatio)
+{
+    qreal drawnFor = 1;
+    QPixmap picture = Read(qt_findAtNxFile(path, devicePixelRatio, &drawnFor), format);
+    if (qFuzzyCompare(drawnFor, devicePixelRatio) || picture.isNull())
+        return picture;
+    const QSizeF size = picture.deviceIndependentSize() * devicePixelRatio;
+    QPixmap scaled = picture.scaled(size.toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(devicePixelRatio);
+    return scaled;
+}
+
 }  // namespace
 
-QPixmap BannerPicture() { return Read(QStringLiteral(":/pictures/banner.jpg"), "jpeg"); }
-QPixmap SplashPicture() { return Read(QStringLiteral(":/pictures/splash.jpg"), "jpeg"); }
+QPixmap BannerPicture(qreal devicePixelRatio)
+{
+    return ReadFor(QStringLiteral(":/pictures/banner.jpg"), "jpeg", devicePixelRatio);
+}
+
+QPixmap SplashPicture(qreal devicePixelRatio)
+{
+    return ReadFor(QStringLiteral(":/pictures/splash.jpg"), "jpeg", devicePixelRatio);
+}
 
 QIcon ApplicationIcon()
 {

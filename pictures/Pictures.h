@@ -8,10 +8,11 @@ namespace quorvex {
 // What the title artwork of the banner and the splash says, for those who cannot see it.
 inline constexpr char TitleArtworkText[] = "Quorvex: HTML & JavaScript snippets for your site";
 
-// Form2's title banner, 545 x 33 pixels.
-QPixmap BannerPicture();
-// Form1's splash picture, 362 x 157 pixels.
-QPixmap SplashPicture();
+// Form2's title banner, 545 x 33 pixels, and Form1's splash picture, 362 x 157 pixels, in
+// the pixels of a screen with the given device pixel ratio: drawn at twice the size for a
+// ratio of 2, so that a high-density screen shows them sharp at the same place and size.
+QPixmap BannerPicture(qreal devicePixelRatio = 1);
+QPixmap SplashPicture(qreal devicePixelRatio = 1);
 
 // The application icon as windows show it (caption bar, taskbar, window switcher): the
 // sizes drawn for those places, so none shows a scaled picture. The larger sizes serve the

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Failure.h"
+#include "QtTranslations.h"
 
 namespace {
 constexpr auto kTitle = "Quorvex";
@@ -50,6 +51,7 @@ TApplication::TApplication(int& argc, char** argv, FailureReporter::Display disp
 {
     // Only the name: a display name would be appended to every window caption on Linux.
     setApplicationName(QString::fromLatin1(kTitle));
+    InstallQtTranslations(*this);
 }
 
 QString TApplication::Title() const

@@ -12,7 +12,8 @@ void PlaceFileDialog(QFileDialog& dialog)
     // dialog is a real child there.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The title Qt's own dialog shows by default; GTK's would otherwise stay blank.
+    // The title Qt's own dialog shows by default, in the user's language once Qt's
+    // translations are installed; GTK's would otherwise stay blank.
     dialog.setWindowTitle(QFileDialog::tr("Save As"));
     // Qt's own dialog opens at its preferred size, which a small screen may not hold.
     const QWidget* owner = dialog.parentWidget();

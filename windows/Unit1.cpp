@@ -32,7 +32,7 @@ TForm1::TForm1(const FailureReporter& failures, std::function<void()> showNext, 
     Image1->setObjectName("Image1");
     Image1->setGeometry(kPictureBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(quorvex::SplashPicture());
+    Image1->setPixmap(quorvex::SplashPicture(devicePixelRatio()));
     Image1->setAccessibleName(quorvex::TitleArtworkText);
     Image1->installEventFilter(this);
 

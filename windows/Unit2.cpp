@@ -153,7 +153,7 @@ void TForm2::createBanner()
     Image1->setObjectName("Image1");
     Image1->setGeometry(kBannerBox);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(quorvex::BannerPicture());
+    Image1->setPixmap(quorvex::BannerPicture(devicePixelRatio()));
     Image1->setAccessibleName(quorvex::TitleArtworkText);
 }
 

@@ -33,8 +33,9 @@ expect Package quorvex
 expect Version "$version"
 expect Section web
 # Preview opens the snippet with xdg-open; Wayland desktops get Qt's native platform plugin;
-# the forms' font is drawn in Liberation Sans.
-expect Recommends "fonts-liberation2, qt6-wayland, xdg-utils"
+# the forms' font is drawn in Liberation Sans; Qt's own words (the file dialog, the context
+# menus) come in the user's language.
+expect Recommends "fonts-liberation2, qt6-translations-l10n, qt6-wayland, xdg-utils"
 expect Architecture "$(dpkg --print-architecture)"
 # dpkg-shlibdeps found the C++ runtime and Qt the programs are linked with.
 for library in libstdc++6 libqt6widgets6; do

@@ -5,8 +5,8 @@
 #   run-e2e.sh SCENARIO QUORVEX QUORVEX_CLI
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
-# composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk, preview,
-# preview-failure.
+# composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk,
+# save-dialog-de, save-dialog-gtk-fr, preview, preview-failure.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -382,13 +382,16 @@ scenario_source_code_to_front() {
 }
 
 # Save to File, under Qt's own platform theme and under GNOME's (GTK's dialog): either way
-# a modal child of the Source Code window, titled, within the screen; a full path typed
-# without extension is saved with ".html" added.
+# a modal child of the Source Code window, titled as Qt's dialog is in the user's language,
+# within the screen; a full path typed without extension is saved with ".html" added.
+#   scenario_save_dialog THEME LOCALE TITLE
 scenario_save_dialog() {
-  local theme=$1
-  # Qt chooses its platform theme by the desktop: named here, whatever the caller runs.
+  local theme=$1 locale=$2 title=$3
+  # Qt chooses its platform theme by the desktop: named here, whatever the caller runs; so is
+  # the language.
   program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
   [ "$theme" = gtk ] && program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
+  program_env+=(LANG="$locale" LC_ALL= LC_MESSAGES= LANGUAGE=)
   open_generator
   generate_code break-frames
   snippet "$work/expected" break-frames
@@ -396,8 +399,8 @@ scenario_save_dialog() {
   step="opening the save dialog"
   click_save_to_file
   local dialog=
-  find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n1) && [ -n "$dialog" ]; }
-  poll 10 find_dialog || fail "no Save As dialog appeared"
+  find_dialog() { dialog=$(xdotool search --onlyvisible --name "^$title\$" | head -n1) && [ -n "$dialog" ]; }
+  poll 10 find_dialog || fail "no save dialog titled \"$title\" appeared"
   [ "$(xprop -id "$dialog" _NET_WM_PID | sed 's/.*= //')" = "$pid" ] || fail "the save dialog is not the program's"
   local parent
   parent=$(xprop -id "$dialog" WM_TRANSIENT_FOR | sed 's/.*# //')
@@ -540,7 +543,9 @@ scenario_preview_failure() {
 
 case $scenario in
 source-code-to-front) scenario_source_code_to_front ;;
-save-dialog-gtk) scenario_save_dialog gtk ;;
+save-dialog-gtk) scenario_save_dialog gtk C.UTF-8 'Save As' ;;
+save-dialog-de) scenario_save_dialog qt de_DE.UTF-8 'Speichern unter' ;;
+save-dialog-gtk-fr) scenario_save_dialog gtk fr_FR.UTF-8 'Enregistrer sous' ;;
 preview-failure) scenario_preview_failure ;;
 start-and-close) scenario_start_and_close ;;
 centred) scenario_centred ;;
@@ -549,7 +554,7 @@ composed-keys) scenario_composed_keys ;;
 long-paste) scenario_long_paste ;;
 copy) scenario_copy ;;
 typed-fields) scenario_typed_fields ;;
-save-dialog) scenario_save_dialog qt ;;
+save-dialog) scenario_save_dialog qt C.UTF-8 'Save As' ;;
 preview) scenario_preview ;;
 *) echo "unknown scenario: $scenario" >&2; exit 2 ;;
 esac
