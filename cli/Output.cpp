@@ -29,6 +29,9 @@ std::string FullPath(const std::string& path)
 }
 
 #ifndef _WIN32
+// The signals that end the program, each removing an unfinished temporary name first.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 extern "C" void EndOnSignal(int signal)
 {
     RemoveUnfinishedFile();
@@ -64,8 +67,8 @@ std::string FailureText(const Failure& failure)
     if (!file)
         return ShownText(failure.what());
     if (file->step == FileFailure::Step::Create)
-        return ShownText(CannotCreate(FullPath(file->path), file->error).what());
-    return ShownText("Cannot write file \"" + FullPath(file->path) + "\". " + SystemReason(file->error));
+        return ShownText(CannotCreate(FullPath(file->path), file->reason).what());
+    return ShownText("Cannot write file \"" + FullPath(file->path) + "\". " + file->reason);
 }
 
 std::string StandardOutputFailureText(int error)
@@ -76,18 +79,36 @@ std::string StandardOutputFailureText(int error)
 void RemoveUnfinishedFilesOnSignals()
 {
 #ifndef _WIN32
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
     struct sigaction action {};
     action.sa_handler = EndOnSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (const int signal : signals)
+    for (const int signal : kEndingSignals)
         sigaddset(&action.sa_mask, signal);
-    for (const int signal : signals) {
+    for (const int signal : kEndingSignals) {
         struct sigaction before {};
         if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
             ::sigaction(signal, &action, nullptr);
     }
+#endif
+}
+
+void TreatSizeLimitAsWriteError()
+{
+#ifndef _WIN32
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+void EndAsAFilterOnBrokenPipe(const Failure& failure)
+{
+#ifndef _WIN32
+    // The writer reports the reader's leaving as an error; the signal it holds back ends the
+    // program here unless whoever started it chose to ignore it.
+    if (const auto* file = dynamic_cast<const FileFailure*>(&failure); file && file->error == EPIPE)
+        std::raise(SIGPIPE);
+#else
+    static_cast<void>(failure);
 #endif
 }
 

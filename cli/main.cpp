@@ -210,6 +210,7 @@ int Run(int argc, char** argv, StandardOutput& out)
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
     } catch (const Failure& e) {
+        cli::EndAsAFilterOnBrokenPipe(e);
         std::cerr << "quorvex-cli: " << cli::FailureText(e) << '\n';
         return 1;
     }
@@ -221,9 +222,11 @@ int Run(int argc, char** argv, StandardOutput& out)
 int CliMain(int argc, char** argv)
 {
     cli::RemoveUnfinishedFilesOnSignals();
+    cli::TreatSizeLimitAsWriteError();
     StandardOutput out;
     const int status = Run(argc, argv, out);
-    // A reader that went away counts like a full disk.
+    // A full disk, or a reader that went away where SIGPIPE is ignored (else it ends the
+    // program as it ends any filter).
     if (int error = 0; !out.Flush(error)) {
         std::cerr << "quorvex-cli: " << cli::StandardOutputFailureText(error) << '\n';
         return 1;
