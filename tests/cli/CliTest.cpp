@@ -348,8 +348,8 @@ TEST_F(Cli, GenerateInsertsSetValuesAsTheCoreDoes)
         {"last set wins, emptied", {"popup-page", "--set", "url=first", "--set", "url="}, {{Edit12, ""}}},
         {"option with equals form", {"popup-page", "--set=url=x"}, {{Edit12, "x"}}},
         {"options before the feature", {"--set", "url=x", "popup-page"}, {{Edit12, "x"}}},
-        {"spin text", {"logo-branding", "--set", "width=abc", "--set", "SpinEdit2=$FF"},
-         {{SpinEdit1, "abc"}, {SpinEdit2, "$FF"}}},
+        {"spin text", {"logo-branding", "--set", "width= -12", "--set", "SpinEdit2=$FF"},
+         {{SpinEdit1, " -12"}, {SpinEdit2, "$FF"}}},
         {"choice typed", {"frameless-popup", "--set", "autoclose=yes"}, {{ComboBox1, "yes"}}},
         {"browser pages", {"browser-entry", "--set", "ie-page=ie.html", "--set", "other-page=other.html"},
          {{Edit10, "ie.html"}, {Edit11, "other.html"}}},
@@ -365,6 +365,37 @@ TEST_F(Cli, GenerateInsertsSetValuesAsTheCoreDoes)
                                           [](const std::string& arg) { return FeatureKeyed(arg) != nullptr; });
         ASSERT_NE(feature, c.args.end());
         ExpectSameBytes(CoreText(*feature, c.settings), result.out);
+    }
+}
+
+// A spin field holds a 32-bit integer. Every text it reads as one gives the window's snippet
+// byte for byte; any other is refused, naming the field and what it takes, as the window's
+// field could never hold it.
+TEST_F(Cli, SpinFieldsTakeWhatTheWindowsFieldHolds)
+{
+    const std::string held[] = {"", "0", "235", "-7", "+7", " 12", "2147483647", "-2147483648", "$FF", "0x7f",
+                                "$FFFFFFFF", "-$80000000", "007"};
+    for (const std::string& text : held) {
+        SCOPED_TRACE("held: \"" + text + "\"");
+        const Result result = Run({"generate", "logo-branding", "--set", "width=" + text, "--set", "SpinEdit2=" + text});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        ExpectSameBytes(CoreText("logo-branding", {{SpinEdit1, text}, {SpinEdit2, text}}), result.out);
+    }
+    const std::pair<std::string, std::string> refused[] = {
+        {"width", "abc"}, {"width", "99999999999999"}, {"SpinEdit1", "2147483648"}, {"height", "1.5"},
+        {"height", "12 "}, {"width", "-"}, {"SpinEdit2", "$100000000"}, {"width", " "},
+    };
+    for (const auto& [name, text] : refused) {
+        SCOPED_TRACE("refused: " + name + "=\"" + text + "\"");
+        const Result result = Run({"generate", "logo-branding", "--set", name + "=" + text, "-o", "never.html"});
+        const bool width = name == "width" || name == "SpinEdit1";
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quorvex-cli: the field " + std::string(width ? "SpinEdit1 (width)" : "SpinEdit2 (height)") +
+                                  " takes a whole number from -2147483648 to 2147483647, in decimal or in hexadecimal "
+                                  "after $ or 0x, or nothing; got \"" + text + "\"\n");
+        EXPECT_FALSE(fs::exists(Work() / "never.html"));
     }
 }
 
@@ -387,7 +418,7 @@ TEST_F(Cli, FieldsListsWhatGenerateAccepts)
             ASSERT_TRUE(field) << line;
             fields.push_back(*field);
             for (const std::string& given : {name, alias}) {
-                const std::string value = "<" + given + " value>";
+                const std::string value = Info(*field).kind == FieldKind::Integer ? "4321" : "<" + given + " value>";
                 const Result result = Run({"generate", std::string(feature.key), "--set", given + "=" + value});
                 EXPECT_EQ(result.status, 0) << given << ": " << result.err;
                 ExpectSameBytes(CoreText(feature.key, {{*field, value}}), result.out);
@@ -427,6 +458,9 @@ TEST_F(Cli, OutputWritesTheSameBytesToTheFileAndNothingToStdout)
         {{"generate", "popup-page", "--output", absolute, "--set", "url=a b"}, absolute},
         {{"generate", "popup-page", "--output=sub/old.html", "--set", "url=a b"}, Work() / "sub" / "old.html"},
         {{"generate", "--set", "url=a b", "-o", "-dashed.html", "--", "popup-page"}, Work() / "-dashed.html"},
+        // The argument after -o is its file, "--" too.
+        {{"generate", "popup-page", "--set", "url=a b", "-o", "--"}, Work() / "--"},
+        {{"generate", "-o", "--", "--set", "url=a b", "--", "popup-page"}, Work() / "--"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.args));
@@ -478,6 +512,8 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
         {"the feature twice, once after --", {"generate", "popup-page", "-o", target, "--", "popup-page"},
          "The following argument was not expected: popup-page"},
         {"an option as the feature after --", {"generate", "-o", target, "--", "--help"}, "unknown feature \"--help\"; 'quorvex-cli list' shows the features"},
+        {"-- as the value of --set", {"generate", "popup-page", "--set", "--", "-o", target},
+         "--set needs FIELD=VALUE, got \"--\""},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
