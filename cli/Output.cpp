@@ -1,7 +1,6 @@
 #include "Output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -27,18 +26,6 @@ std::string FullPath(const std::string& path)
     const std::u8string utf8 = full.u8string();
     return std::string(utf8.begin(), utf8.end());
 }
-
-#ifndef _WIN32
-// The signals that end the program, each removing an unfinished temporary name first.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void EndOnSignal(int signal)
-{
-    RemoveUnfinishedFile();
-    // The handler was reset on entry: the signal now ends the program as it would have.
-    std::raise(signal);
-}
-#endif
 
 }  // namespace
 
@@ -74,42 +61,6 @@ std::string FailureText(const Failure& failure)
 std::string StandardOutputFailureText(int error)
 {
     return ShownText("Cannot write to standard output. " + SystemReason(error));
-}
-
-void RemoveUnfinishedFilesOnSignals()
-{
-#ifndef _WIN32
-    struct sigaction action {};
-    action.sa_handler = EndOnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kEndingSignals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : kEndingSignals) {
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
-#endif
-}
-
-void TreatSizeLimitAsWriteError()
-{
-#ifndef _WIN32
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-}
-
-void EndAsAFilterOnBrokenPipe(const Failure& failure)
-{
-#ifndef _WIN32
-    // The writer reports the reader's leaving as an error; the signal it holds back ends the
-    // program here unless whoever started it chose to ignore it.
-    if (const auto* file = dynamic_cast<const FileFailure*>(&failure); file && file->error == EPIPE)
-        std::raise(SIGPIPE);
-#else
-    static_cast<void>(failure);
-#endif
 }
 
 }  // namespace quorvex::cli

@@ -32,18 +32,4 @@ std::string FailureText(const Failure& failure);
 // The message for a failed write to standard output.
 std::string StandardOutputFailureText(int error);
 
-// Makes SIGINT, SIGTERM, SIGHUP and SIGQUIT remove an unfinished temporary file before they
-// end the program as they otherwise would; a signal the program was started to ignore stays
-// ignored.
-void RemoveUnfinishedFilesOnSignals();
-
-// A file size limit (ulimit -f) fails the write that reaches it, which is then reported as
-// any failed write is, instead of ending the program silently by SIGXFSZ.
-void TreatSizeLimitAsWriteError();
-
-// A reader that left a pipe ends the program by SIGPIPE, silently, as it ends any filter,
-// whether the pipe is standard output or a FIFO given to -o; returns when SIGPIPE is ignored
-// (then the failure is reported) or the failure is another.
-void EndAsAFilterOnBrokenPipe(const Failure& failure);
-
 }  // namespace quorvex::cli

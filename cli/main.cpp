@@ -10,6 +10,7 @@
 #include "Failure.h"
 #include "Fields.h"
 #include "Output.h"
+#include "Signals.h"
 #include "SourceLines.h"
 #include "Unit3.h"
 
