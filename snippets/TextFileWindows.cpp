@@ -182,7 +182,7 @@ public:
 private:
     bool DeleteOnClose(bool deleted)
     {
-        FILE_DISPOSITION_INFO disposition{deleted ? TRUE : FALSE};
+        FILE_DISPOSITION_INFO disposition{BOOLEAN(deleted)};
         return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &disposition, sizeof disposition);
     }
 
