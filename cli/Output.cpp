@@ -15,7 +15,9 @@ namespace {
 // reached by the name given, which may be shorter than the absolute one.
 std::string FullPath(const std::string& path)
 {
-    if (path.empty())
+    // Windows takes a path after \\?\ literally, "/" included: it is absolute and shown as given.
+    constexpr bool windows = std::filesystem::path::preferred_separator == L'\\';
+    if (path.empty() || (windows && path.starts_with("\\\\?\\")))
         return path;
     // UTF-8 both ways: Windows would read plain strings in its ANSI code page.
     std::error_code error;

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -742,6 +743,24 @@ TEST_F(Cli, NonAsciiNamesAndValuesArriveWhole)
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(NamesIn(Work()), std::set<std::string>{name});
     ExpectSameBytes(CoreText("popup-page", {{Edit12, value}}), Read(Work() / fs::path(std::u8string(name.begin(), name.end()))));
+}
+
+// A device's name given as the file is refused, naming the device; nothing is written.
+TEST_F(Cli, DeviceNamesAreRefused)
+{
+    for (const char* name : {"AUX.html", "com1.html", "CON"}) {
+        SCOPED_TRACE(name);
+        const Result result = Run({"generate", "popup-page", "-o", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        const std::string device = fs::path(name).stem().string();
+        std::string upper = device;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_NE(result.err.find("\". The name " + upper + " belongs to a device, not to a file.\n"), std::string::npos)
+            << result.err;
+        EXPECT_TRUE(fs::is_empty(Work()));
+    }
 }
 
 // A device is written where it is, never replaced.
