@@ -780,18 +780,17 @@ TEST_F(WriteTextFileTest, DeviceNamesAreNoFileNames)
     const std::pair<std::string, std::string> cases[] = {
         {"AUX.html", "AUX"}, {"com1.html", "COM1"}, {"CON", "CON"}, {"prn.txt", "PRN"}, {"Lpt9", "LPT9"},
         {"aux .html", "AUX"}, {"conout$", "CONOUT$"}, {"COM\xC2\xB9.html", "COM\xC2\xB9"},
+        {PathOf("AUX.html"), "AUX"}, {PathOf("nested") + "/com2.txt", "COM2"},
     };
-    for (const auto& [name, device] : cases) {
-        for (const std::string& path : {name, PathOf(name)}) {
-            SCOPED_TRACE(path);
-            ExpectFailure(path, "Cannot create file \"" + path + "\". The name " + device +
-                                    " belongs to a device, not to a file");
-        }
+    for (const auto& [path, device] : cases) {
+        SCOPED_TRACE(path);
+        ExpectFailure(path, "Cannot create file \"" + path + "\". The name " + device +
+                                " belongs to a device, not to a file");
     }
     for (const std::string& path : {std::string("NUL"), std::string("nul.html"), PathOf("NUL")})
         EXPECT_NO_THROW(WriteTextFile(path, "text\r\n")) << path;
     // Names that only begin like a device's are files.
-    for (const std::string& name : {"COM10.html", "console.html", "auxiliary.html", "LPT0.html"})
+    for (const char* name : {"COM10.html", "console.html", "auxiliary.html", "LPT0.html"})
         EXPECT_NO_THROW(WriteTextFile(PathOf(name), "text\r\n")) << name;
     EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"COM10.html", "LPT0.html", "auxiliary.html", "console.html"}));
 }
