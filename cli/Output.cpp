@@ -20,9 +20,13 @@ std::string FullPath(const std::string& path)
     if (path.empty() || (windows && path.starts_with("\\\\?\\")))
         return path;
     // UTF-8 both ways: Windows would read plain strings in its ANSI code page.
+    const std::filesystem::path given(std::u8string(path.begin(), path.end()));
     std::error_code error;
-    const std::filesystem::path full =
-        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    // A plain relative name is joined to the current folder: Windows's own completion would
+    // turn a device's name ("AUX.html") into the device's path.
+    const std::filesystem::path full = given.has_root_name() || given.has_root_directory()
+                                           ? std::filesystem::absolute(given, error)
+                                           : std::filesystem::current_path(error) / given;
     if (error)
         return path;
     const std::u8string utf8 = full.u8string();

@@ -757,10 +757,20 @@ TEST_F(Cli, DeviceNamesAreRefused)
         std::string upper = device;
         for (char& c : upper)
             c = char(std::toupper(static_cast<unsigned char>(c)));
-        EXPECT_NE(result.err.find("\". The name " + upper + " belongs to a device, not to a file.\n"), std::string::npos)
-            << result.err;
+        EXPECT_EQ(result.err, "quorvex-cli: Cannot create file \"" + (Work() / name).string() + "\". The name " + upper +
+                                  " belongs to a device, not to a file.\n");
         EXPECT_TRUE(fs::is_empty(Work()));
     }
+}
+
+// A path after \\?\ is taken literally, "/" included, and shown as given.
+TEST_F(Cli, ALiteralPathIsShownAsGiven)
+{
+    const std::string path = "\\\\?\\" + Work().string() + "\\sub/page.html";
+    const Result result = Run({"generate", "popup-page", "-o", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quorvex-cli: Cannot create file \"" + path + "\". Invalid argument.\n");
+    EXPECT_TRUE(fs::is_empty(Work()));
 }
 
 // A device is written where it is, never replaced.
