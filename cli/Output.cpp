@@ -24,9 +24,10 @@ std::string FullPath(const std::string& path)
     std::error_code error;
     // A plain relative name is joined to the current folder: Windows's own completion would
     // turn a device's name ("AUX.html") into the device's path.
-    const std::filesystem::path full = given.has_root_name() || given.has_root_directory()
-                                           ? std::filesystem::absolute(given, error)
-                                           : std::filesystem::current_path(error) / given;
+    std::filesystem::path full = given.has_root_name() || given.has_root_directory()
+                                     ? std::filesystem::absolute(given, error)
+                                     : std::filesystem::current_path(error) / given;
+    full.make_preferred();
     if (error)
         return path;
     const std::u8string utf8 = full.u8string();
