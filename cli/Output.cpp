@@ -1,7 +1,6 @@
 #include "Output.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,26 +15,24 @@ namespace {
 // reached by the name given, which may be shorter than the absolute one.
 std::string FullPath(const std::string& path)
 {
-    if (path.empty())
+    // Windows takes a path after \\?\ literally, "/" included: it is absolute and shown as given.
+    constexpr bool windows = std::filesystem::path::preferred_separator == L'\\';
+    if (path.empty() || (windows && path.starts_with("\\\\?\\")))
         return path;
     // UTF-8 both ways: Windows would read plain strings in its ANSI code page.
+    const std::filesystem::path given(std::u8string(path.begin(), path.end()));
     std::error_code error;
-    const std::filesystem::path full =
-        std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    // A plain relative name is joined to the current folder: Windows's own completion would
+    // turn a device's name ("AUX.html") into the device's path.
+    std::filesystem::path full = given.has_root_name() || given.has_root_directory()
+                                     ? std::filesystem::absolute(given, error)
+                                     : std::filesystem::current_path(error) / given;
+    full.make_preferred();
     if (error)
         return path;
     const std::u8string utf8 = full.u8string();
     return std::string(utf8.begin(), utf8.end());
 }
-
-#ifndef _WIN32
-extern "C" void EndOnSignal(int signal)
-{
-    RemoveUnfinishedFile();
-    // The handler was reset on entry: the signal now ends the program as it would have.
-    std::raise(signal);
-}
-#endif
 
 }  // namespace
 
@@ -64,31 +61,13 @@ std::string FailureText(const Failure& failure)
     if (!file)
         return ShownText(failure.what());
     if (file->step == FileFailure::Step::Create)
-        return ShownText(CannotCreate(FullPath(file->path), file->error).what());
-    return ShownText("Cannot write file \"" + FullPath(file->path) + "\". " + SystemReason(file->error));
+        return ShownText(CannotCreate(FullPath(file->path), file->reason).what());
+    return ShownText("Cannot write file \"" + FullPath(file->path) + "\". " + file->reason);
 }
 
 std::string StandardOutputFailureText(int error)
 {
     return ShownText("Cannot write to standard output. " + SystemReason(error));
-}
-
-void RemoveUnfinishedFilesOnSignals()
-{
-#ifndef _WIN32
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction action {};
-    action.sa_handler = EndOnSignal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : signals)
-        sigaddset(&action.sa_mask, signal);
-    for (const int signal : signals) {
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
-            ::sigaction(signal, &action, nullptr);
-    }
-#endif
 }
 
 }  // namespace quorvex::cli

@@ -32,8 +32,4 @@ std::string FailureText(const Failure& failure);
 // The message for a failed write to standard output.
 std::string StandardOutputFailureText(int error);
 
-// Makes SIGINT, SIGTERM and SIGHUP remove an unfinished temporary file before they end the
-// program as they otherwise would; a signal the program was started to ignore stays ignored.
-void RemoveUnfinishedFilesOnSignals();
-
 }  // namespace quorvex::cli

@@ -10,6 +10,7 @@
 #include "Failure.h"
 #include "Fields.h"
 #include "Output.h"
+#include "Signals.h"
 #include "SourceLines.h"
 #include "Unit3.h"
 
@@ -72,6 +73,18 @@ void PrintFields(std::ostream& out, const std::string& featureKey)
     }
 }
 
+// A spin field holds a 32-bit integer: a text it cannot hold would give the snippet a 0 that
+// no one typed.
+void CheckSpinNumber(Field field, std::string_view value)
+{
+    const FieldInfo& info = Info(field);
+    if (info.kind != FieldKind::Integer || SpinNumber(value))
+        return;
+    throw UsageError{"the field " + std::string(info.name) + " (" + std::string(info.alias) +
+                     ") takes a whole number from -2147483648 to 2147483647, in decimal or in hexadecimal after "
+                     "$ or 0x, or nothing; got \"" + std::string(value) + "\""};
+}
+
 // Resolves "--set NAME=VALUE" for one feature: NAME is a field's own name or its alias.
 void Assign(FieldSet& values, const Feature& feature, const std::string& setting)
 {
@@ -83,7 +96,9 @@ void Assign(FieldSet& values, const Feature& feature, const std::string& setting
 
     for (Field field : readable) {
         if (Info(field).name == name || Info(field).alias == name) {
-            values.Set(field, std::string_view(setting).substr(equals + 1));
+            const std::string_view value = std::string_view(setting).substr(equals + 1);
+            CheckSpinNumber(field, value);
+            values.Set(field, value);
             return;
         }
     }
@@ -115,16 +130,31 @@ void Generate(const std::string& featureKey, const std::vector<std::string>& set
     cli::WriteOutput(output, lines.Text(), out);
 }
 
-// Splits the arguments at the first "--": what follows it is never an option. CLI11 alone
-// would hand it back to the command line above a command whose arguments are all given, which
-// then acts on options there ("-- --version").
-std::vector<std::string> ArgumentsAfterMark(int& argc, char** argv)
+// The options that take a value, each with the long name that takes it after '='.
+constexpr std::pair<std::string_view, std::string_view> kOptionsWithValue[] = {
+    {"-o", "--output"},
+    {"--output", "--output"},
+    {"--set", "--set"},
+};
+
+// Splits the arguments at the first "--" that ends the options: what follows it is never an
+// option. CLI11 alone would hand it back to the command line above a command whose arguments
+// are all given, which then acts on options there ("-- --version"). A "--" right after an
+// option that takes a value is that value, as getopt has it ("-o --" names the file "--"): it
+// is joined to the option, since CLI11 would take it for the end of the options.
+std::vector<std::string> ArgumentsAfterMark(std::vector<std::string>& arguments)
 {
-    for (int at = 1; at < argc; ++at) {
-        if (std::string_view(argv[at]) == "--") {
-            std::vector<std::string> after(argv + at + 1, argv + argc);
-            argc = at;
+    for (std::size_t at = 1; at < arguments.size(); ++at) {
+        if (arguments[at] == "--") {
+            std::vector<std::string> after(arguments.begin() + std::ptrdiff_t(at) + 1, arguments.end());
+            arguments.resize(at);
             return after;
+        }
+        const auto* option = std::find_if(std::begin(kOptionsWithValue), std::end(kOptionsWithValue),
+                                          [&](const auto& known) { return known.first == arguments[at]; });
+        if (option != std::end(kOptionsWithValue) && at + 1 < arguments.size() && arguments[at + 1] == "--") {
+            arguments[at] = std::string(option->second) + "=--";
+            arguments.erase(arguments.begin() + std::ptrdiff_t(at) + 1);
         }
     }
     return {};
@@ -149,7 +179,8 @@ void TakeArgumentsAfterMark(std::vector<std::string> after, CLI::App* command, C
 // The command line's work, its standard output collected in out.
 int Run(int argc, char** argv, StandardOutput& out)
 {
-    const std::vector<std::string> afterMark = ArgumentsAfterMark(argc, argv);
+    std::vector<std::string> arguments(argv, argv + argc);
+    const std::vector<std::string> afterMark = ArgumentsAfterMark(arguments);
 
     CLI::App app{"Quorvex: ready-to-paste HTML and JavaScript snippets for your own web pages.", "quorvex-cli"};
     app.set_version_flag("--version", "quorvex-cli (Quorvex) " QUORVEX_VERSION);
@@ -179,7 +210,9 @@ int Run(int argc, char** argv, StandardOutput& out)
         // "A subcommand is required".
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
             throw UsageError{"unknown command \"" + std::string(argv[1]) + "\"; run with --help for the commands"};
-        app.parse(argc, argv);
+        std::reverse(arguments.begin(), arguments.end());  // CLI11 takes them last first
+        arguments.pop_back();                               // the program's name
+        app.parse(arguments);
         if (*generate)
             TakeArgumentsAfterMark(afterMark, generate, featureOption, feature);
         else if (*fields)
@@ -210,6 +243,7 @@ int Run(int argc, char** argv, StandardOutput& out)
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
     } catch (const Failure& e) {
+        cli::EndAsAFilterOnBrokenPipe(e);
         std::cerr << "quorvex-cli: " << cli::FailureText(e) << '\n';
         return 1;
     }
@@ -221,9 +255,11 @@ int Run(int argc, char** argv, StandardOutput& out)
 int CliMain(int argc, char** argv)
 {
     cli::RemoveUnfinishedFilesOnSignals();
+    cli::TreatSizeLimitAsWriteError();
     StandardOutput out;
     const int status = Run(argc, argv, out);
-    // A reader that went away counts like a full disk.
+    // A full disk, or a reader that went away where SIGPIPE is ignored (else it ends the
+    // program as it ends any filter).
     if (int error = 0; !out.Flush(error)) {
         std::cerr << "quorvex-cli: " << cli::StandardOutputFailureText(error) << '\n';
         return 1;

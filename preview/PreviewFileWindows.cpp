@@ -7,7 +7,7 @@ namespace quorvex {
 std::string WritePreviewFile(std::string_view bytes)
 {
     const std::string path = PreviewPath();
-    WriteTextFile(path, bytes, Links::Replace);
+    WriteTextFile(path, bytes, Links::Replace, NoReader::Refuse);
     return path;
 }
 

@@ -208,7 +208,7 @@ std::string PreviewPath()
 std::string WritePreviewFile(std::string_view bytes)
 {
     const PreviewFolder place = OpenPreviewFolder();
-    WriteTextFileIn(place.folder.Fd(), kPreviewName, place.path, bytes, Links::Replace);
+    WriteTextFileIn(place.folder.Fd(), kPreviewName, place.path, bytes, Links::Replace, NoReader::Refuse);
     return place.path;
 }
 

@@ -26,7 +26,12 @@ std::string SystemReason(int error)
 
 Failure CannotCreate(const std::string& path, int error)
 {
-    return Failure("Cannot create file \"" + path + "\". " + SystemReason(error));
+    return CannotCreate(path, SystemReason(error));
+}
+
+Failure CannotCreate(const std::string& path, const std::string& reason)
+{
+    return Failure("Cannot create file \"" + path + "\". " + reason);
 }
 
 }  // namespace quorvex

@@ -23,5 +23,6 @@ std::string SystemReason(int error);
 
 // "Cannot create file "PATH". REASON", PATH as given.
 Failure CannotCreate(const std::string& path, int error);
+Failure CannotCreate(const std::string& path, const std::string& reason);
 
 }  // namespace quorvex

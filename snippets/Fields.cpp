@@ -59,8 +59,10 @@ std::optional<Field> FieldNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::int32_t ReadSpinValue(std::string_view text)
+std::optional<std::int32_t> SpinNumber(std::string_view text)
 {
+    if (text.empty())
+        return 0;
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
@@ -77,13 +79,13 @@ std::int32_t ReadSpinValue(std::string_view text)
         i += 2;
     }
     if (i == text.size())
-        return 0;
+        return std::nullopt;
 
     if (hex) {
         std::uint32_t bits = 0;
         for (; i < text.size(); ++i) {
             if (!IsHexDigit(text[i]) || bits > 0x0FFFFFFFu)
-                return 0;
+                return std::nullopt;
             bits = (bits << 4) | HexValue(text[i]);
         }
         // Two's complement throughout, so "-$80000000" and "$FFFFFFFF" wrap as the bits say.
@@ -94,16 +96,18 @@ std::int32_t ReadSpinValue(std::string_view text)
     std::int64_t magnitude = 0;
     for (; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
-            return 0;
+            return std::nullopt;
         magnitude = magnitude * 10 + (text[i] - '0');
         if (magnitude > std::int64_t{1} << 31)
-            return 0;
+            return std::nullopt;
     }
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value > INT32_MAX)
-        return 0;
+        return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
+
+std::int32_t ReadSpinValue(std::string_view text) { return SpinNumber(text).value_or(0); }
 
 FieldSet::FieldSet()
 {

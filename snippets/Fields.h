@@ -41,6 +41,10 @@ std::optional<Field> FieldNamed(std::string_view name);
 // pattern. Anything else, and a decimal number outside the 32-bit range, reads as 0.
 std::int32_t ReadSpinValue(std::string_view text);
 
+// The number a spin field's text is, by the reading above; none for a text that is no number
+// (which reads as 0). An empty text, a field emptied, is 0.
+std::optional<std::int32_t> SpinNumber(std::string_view text);
+
 // What a writer reads: the current text of a field, and a spin field's integer.
 // Text() returns bytes of the system code page; the view stays valid until the next
 // Text() call for the same field on the same object.

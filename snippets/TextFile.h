@@ -13,19 +13,35 @@ enum class Links {
     Replace,  // the link is replaced by a file and whatever it points to is never touched
 };
 
+// What a FIFO that nothing reads yet means to WriteTextFile.
+enum class NoReader {
+    Wait,    // opening waits for a reader, as the shell's '>' does: a command line may
+    Refuse,  // fails at once, nothing written: a window must never freeze in a write
+};
+
 // Writes bytes to a file, creating it or replacing its content. A regular file is replaced
-// only once its new content is completely written and on the disk: a temporary file beside
-// it, readable by the user alone while it is written, is filled and renamed over it, keeping
-// the old file's permission bits and group (a new file gets 0666 less the umask). Something
-// that is not a regular file (/dev/null, a FIFO, a terminal) is written in place, never
-// replaced; so is a stream the program has open that the path names through the system's own
-// links to it (/dev/stdout, /dev/fd/N), where whoever opened it decides whether it appends.
+// only once its new content is completely written and on the disk: the content goes into a
+// file without a name in the target's folder (a temporary name where the file system has no
+// such files), which gets the name only when it is complete, so that no partial file is ever
+// seen under any name, however the program ends. A replaced file keeps its owner, group,
+// permission bits, access control list and extended attributes; while written, the new
+// content is readable by the user alone. A new file gets what the shell's '>' gives it: 0666
+// less the umask, or the folder's default access control list. Something that is not a
+// regular file (/dev/null, a FIFO, a terminal) is written in place, never replaced; so is a
+// stream the program has open that the path names through the system's own links to it
+// (/dev/stdout, /dev/fd/N), where whoever opened it decides whether it appends, and a file
+// that is a mount point, which cannot be renamed over. A symbolic link that another user
+// placed in a sticky folder that everyone may write is followed only where the kernel's rule
+// for such folders allows (the link is the user's own or the folder owner's), else refused
+// with "Permission denied". A size limit and a pipe whose reader left are write errors, never
+// signals that end the program.
 // Throws Failure with "Cannot create file "PATH". REASON" when the file cannot be created or
-// replaced (a read-only file of that name included, or one whose group the user may not
-// keep) and "Stream write error" when writing fails afterwards; either way an old file is
-// left as it was and no temporary file stays behind. PATH is shown as given, never the
-// temporary file's.
-void WriteTextFile(const std::string& path, std::string_view bytes, Links links = Links::Follow);
+// replaced (a read-only file of that name included, one whose group the user may not keep, or
+// one whose access control list or extended attributes cannot be carried over) and "Stream
+// write error" when writing fails afterwards; either way an old file is left as it was and
+// no temporary file stays behind. PATH is shown as given, never the temporary file's.
+void WriteTextFile(const std::string& path, std::string_view bytes, Links links = Links::Follow,
+                   NoReader noReader = NoReader::Wait);
 
 // The failure WriteTextFile raises, with its parts, for a front end that words it otherwise
 // (the command line names the file in full and the cause of a failed write). what() is the
@@ -34,26 +50,29 @@ class FileFailure : public Failure {
 public:
     enum class Step { Create, Write };
 
-    FileFailure(Step step, const std::string& path, int error)
-        : Failure(step == Step::Create ? CannotCreate(path, error) : Failure("Stream write error")),
-          step(step), path(path), error(error)
+    // reason: the text shown for the cause where the system's text for error would mislead.
+    FileFailure(Step step, const std::string& path, int error, const std::string& reason = {})
+        : Failure(step == Step::Create ? CannotCreate(path, reason.empty() ? SystemReason(error) : reason)
+                                       : Failure("Stream write error")),
+          step(step), path(path), error(error), reason(reason.empty() ? SystemReason(error) : reason)
     {
     }
 
     Step step;
-    std::string path;  // as given
-    int error;         // the system's error number
+    std::string path;    // as given
+    int error;           // the system's error number
+    std::string reason;  // the cause as shown
 };
 
 #ifndef _WIN32
 // As WriteTextFile, for the file called name in the open folder: only name is looked up, so
 // renaming or replacing the folder meanwhile changes nothing. Failures show the file as shown.
 void WriteTextFileIn(int folder, const std::string& name, const std::string& shown, std::string_view bytes,
-                     Links links);
+                     Links links, NoReader noReader);
 
-// Removes the temporary file of a write in progress, if there is one. Safe in a signal
-// handler: a program that ends on SIGINT, SIGTERM or SIGHUP calls it there so that nothing is
-// left behind. One write at a time is covered, as a program with one writing thread has.
+// Removes the temporary name of a write in progress, if there is one. Safe in a signal
+// handler: a program that ends on SIGINT, SIGTERM, SIGHUP or SIGQUIT calls it there so that
+// nothing is left behind. One write at a time is covered, as a program with one writing thread has.
 void RemoveUnfinishedFile() noexcept;
 #endif
 

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cwctype>
 #include <random>
+#include <string_view>
 
 #include "TextFile.h"
 #include "WideText.h"
@@ -74,6 +76,31 @@ std::size_t NameStart(const std::string& path)
     return path.size() >= 2 && path[1] == ':' ? 2 : 0;
 }
 
+// The names Windows keeps for its devices in every folder, whatever follows a dot: "AUX.html"
+// opens the device. NUL, where writing goes nowhere, is what a user means by it and stays.
+constexpr std::wstring_view kDeviceNames[] = {L"CON", L"PRN", L"AUX", L"CONIN$", L"CONOUT$"};
+constexpr std::wstring_view kNumberedDevices[] = {L"COM", L"LPT"};
+constexpr std::wstring_view kDeviceNumbers = L"123456789\u00B9\u00B2\u00B3";
+
+// The device a path's last part names, or nothing. A path that starts with \\?\ is taken
+// literally, devices' names included.
+std::wstring DeviceNamed(const std::string& path)
+{
+    if (path.starts_with("\\\\?\\"))
+        return {};
+    std::wstring base = WideFromUtf8(path.substr(NameStart(path)));
+    base = base.substr(0, base.find_first_of(L".:"));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = wchar_t(std::towupper(c));
+    const bool named = std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
+    const bool numbered = base.size() == 4 && kDeviceNumbers.find(base[3]) != std::wstring_view::npos &&
+                          std::find(std::begin(kNumberedDevices), std::end(kNumberedDevices),
+                                    std::wstring_view(base).substr(0, 3)) != std::end(kNumberedDevices);
+    return named || numbered ? base : std::wstring();
+}
+
 bool WriteAll(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -111,7 +138,9 @@ private:
     HANDLE handle_;
 };
 
-// A file that replaces nothing yet: deleted again unless it was moved over the target.
+// A file that replaces nothing yet: deleted again unless it was moved over the target. Until
+// it is complete the system deletes it when it is closed, which ending the program does
+// however it ends (Ctrl+C, the console closed, the task ended).
 class TemporaryFile {
 public:
     // Created new beside target.
@@ -123,8 +152,8 @@ public:
         std::mt19937 random{std::random_device{}()};
         for (int attempt = 0; attempt < 100 && !file_.Valid(); ++attempt) {
             path_ = stem + std::to_wstring(random() % 1000000000);
-            file_.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr));
+            file_.Reset(CreateFileW(path_.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
             if (!file_.Valid() && GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
                 break;
         }
@@ -133,6 +162,7 @@ public:
             path_.clear();
             throw CannotCreateFile(shown, ErrnoOf(error));
         }
+        DeleteOnClose(true);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -145,10 +175,17 @@ public:
 
     HANDLE Get() const { return file_.Get(); }
     const std::wstring& Path() const { return path_; }
-    bool Close() { return file_.Close(); }
+    // Closes the complete file, kept.
+    bool Close() { return DeleteOnClose(false) && file_.Close(); }
     void Keep() { path_.clear(); }
 
 private:
+    bool DeleteOnClose(bool deleted)
+    {
+        FILE_DISPOSITION_INFO disposition{BOOLEAN(deleted)};
+        return SetFileInformationByHandle(file_.Get(), FileDispositionInfo, &disposition, sizeof disposition);
+    }
+
     std::wstring path_;
     Handle file_{INVALID_HANDLE_VALUE};
 };
@@ -157,10 +194,14 @@ private:
 
 // Links are no concern here: Windows programs do not meet them in ordinary folders, and
 // moving over a name replaces what has that name, whatever it is.
-void WriteTextFile(const std::string& path, std::string_view bytes, Links)
+// A FIFO is no concern either: Windows has none that a path names.
+void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoReader)
 {
     if (path.empty())
         throw CannotCreateFile(path, ENOENT);
+    if (const std::wstring device = DeviceNamed(path); !device.empty())
+        throw FileFailure(FileFailure::Step::Create, path, EINVAL,
+                          "The name " + Utf8FromWide(device) + " belongs to a device, not to a file");
     const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -152,9 +152,11 @@ void TForm4::xpButton2Click()
 
 void TForm4::xpButton3Click()
 {
-    // A failure to write is reported where the click is connected; the text stays as it is.
+    // A failure to write is reported where the click is connected; the text stays as it is. A
+    // FIFO that nothing reads is refused at once rather than freeze the window.
     if (SaveDialog1.Execute(this))
-        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->Lines.HeldText());
+        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->Lines.HeldText(),
+                               quorvex::Links::Follow, quorvex::NoReader::Refuse);
 }
 
 void TForm4::xpButton4Click()

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -45,6 +46,7 @@ using enum Field;
 
 struct Result {
     int status = -1;  // exit status, or -1 when the program did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -63,12 +65,23 @@ struct RunSetup {
 #ifndef _WIN32
     bool pipeWithoutReader = false;  // a pipe whose reader has gone before anything is written
     int readerTakes = -1;  // >= 0: a pipe whose reader closes after that many bytes
+    bool ignoreSigpipe = false;  // started with SIGPIPE ignored, as some programs start others
     bool unprivileged = false;  // run as nobody when we are root
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::string shell{};  // a script for /bin/sh instead of the program, with $Q the program
 #endif
 };
 
+
+#ifndef _WIN32
+std::set<std::string> NamesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+#endif
 
 class Cli : public TempDir {
 protected:
@@ -99,8 +112,8 @@ protected:
         return result;
     }
 #else
-    // Runs the program in the folder "work" of the test's own temporary folder. SIGPIPE is
-    // ignored there, so a vanished reader shows as a failed write, as under many shells.
+    // Runs the program in the folder "work" of the test's own temporary folder, its signals
+    // as a shell hands them over.
     Result Run(const std::vector<std::string>& args, const RunSetup& setup = {}) const
     {
         const bool piped = setup.pipeWithoutReader || setup.readerTakes >= 0;
@@ -123,8 +136,8 @@ protected:
 
         const pid_t child = fork();
         if (child == 0) {
-            std::signal(SIGPIPE, SIG_IGN);
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGPIPE, setup.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
             const int in = open("/dev/null", O_RDONLY);
             const int o = piped ? pipeEnds[1] : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -162,6 +175,7 @@ protected:
             return result;
         }
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         if (setup.stdoutPath.empty() && !piped)
             result.out = Read(out);
         result.err = Read(err);
@@ -172,12 +186,13 @@ protected:
     fs::path Work() const { return dir_ / "work"; }
 
 #ifndef _WIN32
-    // A write of -o to a file in the work folder, the program stopped while its temporary file
-    // exists; caught is false when every try ended before that could be seen.
+    // A write of -o to a file in the work folder, the program stopped while it writes the new
+    // content; caught is false when every try ended before that could be seen.
     struct HeldWrite {
         pid_t pid = -1;
         bool caught = false;
-        mode_t temporaryMode = 0;
+        mode_t newMode = 0;  // of the file being written
+        std::set<std::string> namesMeanwhile;  // in the work folder while it is written
         // Sends the signal to the stopped program, lets it go on and gives back how it ended.
         int Stop(int signal) const
         {
@@ -187,21 +202,36 @@ protected:
             return status;
         }
     };
+    // The mode of the file that the process has open for writing in folder, other than name.
+    static std::optional<mode_t> OpenForWriting(pid_t pid, const fs::path& folder, const std::string& name)
+    {
+        const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+        std::error_code error;
+        for (const fs::directory_entry& fd : fs::directory_iterator(fds, error)) {
+            const std::string target = fs::read_symlink(fd.path(), error).string();
+            struct stat info {};
+            if (target.starts_with(folder.string() + "/") && target != (folder / name).string() &&
+                stat(fd.path().c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                return info.st_mode;
+        }
+        return std::nullopt;
+    }
     HeldWrite HoldWrite(const fs::path& file) const
     {
         const std::string old = Read(file);
         const auto mode = fs::status(file).permissions();
         const std::string large(120000, 'w');
         for (int attempt = 0; attempt < 50; ++attempt) {
+            // Written content shows as a change in the folder, even in a file without a name.
             const int watch = inotify_init1(IN_CLOEXEC);
-            if (watch < 0 || inotify_add_watch(watch, Work().c_str(), IN_CREATE) < 0)
+            if (watch < 0 || inotify_add_watch(watch, Work().c_str(), IN_MODIFY) < 0)
                 return {};
             const pid_t child = fork();
             if (child == 0) {
-                for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-                    std::signal(signal, SIG_DFL);
+                const rlimit noCore{0, 0};
                 const int null = open("/dev/null", O_RDWR);
-                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0)
+                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0 ||
+                    setrlimit(RLIMIT_CORE, &noCore) != 0)
                     _exit(127);
                 const std::string set = "url=" + large, name = file.filename().string();
                 execl(QUORVEX_CLI, QUORVEX_CLI, "generate", "popup-page", "--set", set.c_str(), "--set",
@@ -215,12 +245,11 @@ protected:
             if (poll(&ready, 1, 10000) == 1 && read(watch, buffer, sizeof buffer) > 0) {
                 kill(child, SIGSTOP);
                 int status = 0;
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer);
-                struct stat info {};
-                if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status) && event->len > 0 &&
-                    stat((Work() / event->name).c_str(), &info) == 0) {
-                    held.caught = true;
-                    held.temporaryMode = info.st_mode;
+                if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
+                    const std::optional<mode_t> writing = OpenForWriting(child, Work(), file.filename().string());
+                    held.caught = writing.has_value();
+                    held.newMode = writing.value_or(0);
+                    held.namesMeanwhile = NamesIn(Work());
                 }
             }
             close(watch);
@@ -320,8 +349,8 @@ TEST_F(Cli, GenerateInsertsSetValuesAsTheCoreDoes)
         {"last set wins, emptied", {"popup-page", "--set", "url=first", "--set", "url="}, {{Edit12, ""}}},
         {"option with equals form", {"popup-page", "--set=url=x"}, {{Edit12, "x"}}},
         {"options before the feature", {"--set", "url=x", "popup-page"}, {{Edit12, "x"}}},
-        {"spin text", {"logo-branding", "--set", "width=abc", "--set", "SpinEdit2=$FF"},
-         {{SpinEdit1, "abc"}, {SpinEdit2, "$FF"}}},
+        {"spin text", {"logo-branding", "--set", "width= -12", "--set", "SpinEdit2=$FF"},
+         {{SpinEdit1, " -12"}, {SpinEdit2, "$FF"}}},
         {"choice typed", {"frameless-popup", "--set", "autoclose=yes"}, {{ComboBox1, "yes"}}},
         {"browser pages", {"browser-entry", "--set", "ie-page=ie.html", "--set", "other-page=other.html"},
          {{Edit10, "ie.html"}, {Edit11, "other.html"}}},
@@ -337,6 +366,37 @@ TEST_F(Cli, GenerateInsertsSetValuesAsTheCoreDoes)
                                           [](const std::string& arg) { return FeatureKeyed(arg) != nullptr; });
         ASSERT_NE(feature, c.args.end());
         ExpectSameBytes(CoreText(*feature, c.settings), result.out);
+    }
+}
+
+// A spin field holds a 32-bit integer. Every text it reads as one gives the window's snippet
+// byte for byte; any other is refused, naming the field and what it takes, as the window's
+// field could never hold it.
+TEST_F(Cli, SpinFieldsTakeWhatTheWindowsFieldHolds)
+{
+    const std::string held[] = {"", "0", "235", "-7", "+7", " 12", "2147483647", "-2147483648", "$FF", "0x7f",
+                                "$FFFFFFFF", "-$80000000", "007"};
+    for (const std::string& text : held) {
+        SCOPED_TRACE("held: \"" + text + "\"");
+        const Result result = Run({"generate", "logo-branding", "--set", "width=" + text, "--set", "SpinEdit2=" + text});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        ExpectSameBytes(CoreText("logo-branding", {{SpinEdit1, text}, {SpinEdit2, text}}), result.out);
+    }
+    const std::pair<std::string, std::string> refused[] = {
+        {"width", "abc"}, {"width", "99999999999999"}, {"SpinEdit1", "2147483648"}, {"height", "1.5"},
+        {"height", "12 "}, {"width", "-"}, {"SpinEdit2", "$100000000"}, {"width", " "},
+    };
+    for (const auto& [name, text] : refused) {
+        SCOPED_TRACE("refused: " + name + "=\"" + text + "\"");
+        const Result result = Run({"generate", "logo-branding", "--set", name + "=" + text, "-o", "never.html"});
+        const bool width = name == "width" || name == "SpinEdit1";
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "quorvex-cli: the field " + std::string(width ? "SpinEdit1 (width)" : "SpinEdit2 (height)") +
+                                  " takes a whole number from -2147483648 to 2147483647, in decimal or in hexadecimal "
+                                  "after $ or 0x, or nothing; got \"" + text + "\"\n");
+        EXPECT_FALSE(fs::exists(Work() / "never.html"));
     }
 }
 
@@ -359,7 +419,7 @@ TEST_F(Cli, FieldsListsWhatGenerateAccepts)
             ASSERT_TRUE(field) << line;
             fields.push_back(*field);
             for (const std::string& given : {name, alias}) {
-                const std::string value = "<" + given + " value>";
+                const std::string value = Info(*field).kind == FieldKind::Integer ? "4321" : "<" + given + " value>";
                 const Result result = Run({"generate", std::string(feature.key), "--set", given + "=" + value});
                 EXPECT_EQ(result.status, 0) << given << ": " << result.err;
                 ExpectSameBytes(CoreText(feature.key, {{*field, value}}), result.out);
@@ -399,6 +459,9 @@ TEST_F(Cli, OutputWritesTheSameBytesToTheFileAndNothingToStdout)
         {{"generate", "popup-page", "--output", absolute, "--set", "url=a b"}, absolute},
         {{"generate", "popup-page", "--output=sub/old.html", "--set", "url=a b"}, Work() / "sub" / "old.html"},
         {{"generate", "--set", "url=a b", "-o", "-dashed.html", "--", "popup-page"}, Work() / "-dashed.html"},
+        // The argument after -o is its file, "--" too.
+        {{"generate", "popup-page", "--set", "url=a b", "-o", "--"}, Work() / "--"},
+        {{"generate", "-o", "--", "--set", "url=a b", "--", "popup-page"}, Work() / "--"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Shown(c.args));
@@ -450,6 +513,8 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
         {"the feature twice, once after --", {"generate", "popup-page", "-o", target, "--", "popup-page"},
          "The following argument was not expected: popup-page"},
         {"an option as the feature after --", {"generate", "-o", target, "--", "--help"}, "unknown feature \"--help\"; 'quorvex-cli list' shows the features"},
+        {"-- as the value of --set", {"generate", "popup-page", "--set", "--", "-o", target},
+         "--set needs FIELD=VALUE, got \"--\""},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(std::string(c.title) + ": " + Shown(c.args));
@@ -469,8 +534,10 @@ TEST_F(Cli, ErrorsExitNonZeroWithAnEmptyStdoutAndCreateNoFile)
 
 #ifndef _WIN32
 // Whatever a command writes to standard output, a failed write ends in exit status 1 and a
-// message with the cause, never in 0: a full disk, or a reader that has gone (before the first
-// byte, or after taking a little of an output larger than the pipe holds).
+// message with the cause, never in 0: a full disk, a file size limit, or a reader that has
+// gone (before the first byte, or after taking a little of an output larger than the pipe
+// holds) where SIGPIPE is ignored. Where it is not, as a shell hands it over, a reader that
+// goes ends the program as it ends any filter: by SIGPIPE, silently.
 TEST_F(Cli, EveryFailedWriteToStdoutExitsOne)
 {
     const std::string large = "url=" + std::string(100000, 'w');
@@ -482,23 +549,34 @@ TEST_F(Cli, EveryFailedWriteToStdoutExitsOne)
         const char* name;
         RunSetup setup;
         const char* err;
+        int signal = 0;
     };
     const Sink sinks[] = {
         {"full disk", {.stdoutPath = "/dev/full"},
          "quorvex-cli: Cannot write to standard output. No space left on device.\n"},
-        {"reader gone", {.pipeWithoutReader = true}, "quorvex-cli: Cannot write to standard output. Broken pipe.\n"},
+        {"reader gone, SIGPIPE ignored", {.pipeWithoutReader = true, .ignoreSigpipe = true},
+         "quorvex-cli: Cannot write to standard output. Broken pipe.\n"},
+        {"reader gone", {.pipeWithoutReader = true}, "", SIGPIPE},
     };
     for (const Sink& sink : sinks) {
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(std::string(sink.name) + ": " + Shown(args));
             const Result result = Run(args, sink.setup);
-            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.status, sink.signal ? -1 : 1);
+            EXPECT_EQ(result.signal, sink.signal);
             EXPECT_EQ(result.err, sink.err);
         }
     }
-    const Result early = Run({"generate", "popup-page", "--set", large}, {.readerTakes = 100});
+    const Result early = Run({"generate", "popup-page", "--set", large}, {.readerTakes = 100, .ignoreSigpipe = true});
     EXPECT_EQ(early.status, 1);
     EXPECT_EQ(early.err, "quorvex-cli: Cannot write to standard output. Broken pipe.\n");
+    const Result filter = Run({"generate", "popup-page", "--set", large}, {.readerTakes = 100});
+    EXPECT_EQ(filter.signal, SIGPIPE);
+    EXPECT_EQ(filter.err, "");
+    // Only output larger than the limit meets it, and the message still fits.
+    const Result limited = Run({"generate", "popup-page", "--set", large}, {.fileSizeLimit = 4096});
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err, "quorvex-cli: Cannot write to standard output. File too large.\n");
 }
 
 struct DeviceState {
@@ -542,14 +620,6 @@ TEST_F(Cli, OutputToADeviceIsWrittenInPlace)
             EXPECT_EQ(StateOf(c.device), before);
         }
     }
-}
-
-std::set<std::string> NamesIn(const fs::path& folder)
-{
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 // -o replaces its file only once the new content is written: a failure leaves the old file,
@@ -675,6 +745,34 @@ TEST_F(Cli, NonAsciiNamesAndValuesArriveWhole)
     ExpectSameBytes(CoreText("popup-page", {{Edit12, value}}), Read(Work() / fs::path(std::u8string(name.begin(), name.end()))));
 }
 
+// A device's name given as the file is refused, naming the device; nothing is written.
+TEST_F(Cli, DeviceNamesAreRefused)
+{
+    for (const char* name : {"AUX.html", "com1.html", "CON"}) {
+        SCOPED_TRACE(name);
+        const Result result = Run({"generate", "popup-page", "-o", name});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        const std::string device = fs::path(name).stem().string();
+        std::string upper = device;
+        for (char& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(result.err, "quorvex-cli: Cannot create file \"" + (Work() / name).string() + "\". The name " + upper +
+                                  " belongs to a device, not to a file.\n");
+        EXPECT_TRUE(fs::is_empty(Work()));
+    }
+}
+
+// A path after \\?\ is taken literally, "/" included, and shown as given.
+TEST_F(Cli, ALiteralPathIsShownAsGiven)
+{
+    const std::string path = "\\\\?\\" + Work().string() + "\\sub/page.html";
+    const Result result = Run({"generate", "popup-page", "-o", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quorvex-cli: Cannot create file \"" + path + "\". Invalid argument.\n");
+    EXPECT_TRUE(fs::is_empty(Work()));
+}
+
 // A device is written where it is, never replaced.
 TEST_F(Cli, OutputToNulIsWrittenInPlace)
 {
@@ -766,24 +864,78 @@ TEST_F(Cli, OutputToAStreamGoesWhereTheShellSentIt)
     }
 }
 
-// The temporary file holds the new content for the user alone until it has the old file's mode;
-// SIGINT, SIGTERM or SIGHUP while it is written leave the old file and nothing else.
-TEST_F(Cli, ASignalDuringTheWriteLeavesTheOldFileAndNoTemporaryFile)
+// While -o writes, the new content is in no file that has a name, and no one reads it whom
+// the old file would not admit: however the program ends meanwhile (SIGKILL included),
+// the old file stays and nothing else is left. The signals that end a program politely end
+// it still, by that signal.
+TEST_F(Cli, HoweverTheWriteEndsTheOldFileStaysAndNothingElse)
 {
     const std::string old = "token=SECRET\n";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
         SCOPED_TRACE(strsignal(signal));
         const fs::path page = Work() / "page.html";
         std::ofstream(page, std::ios::binary) << old;
         fs::permissions(page, fs::perms(0640));
         const HeldWrite held = HoldWrite(page);
-        ASSERT_TRUE(held.caught) << "the write was never caught before its rename";
-        EXPECT_EQ(held.temporaryMode & 07777, mode_t(0600));
-        EXPECT_TRUE(WIFSIGNALED(held.Stop(signal)));
+        ASSERT_TRUE(held.caught) << "the write was never caught before it ended";
+        // The user's alone while written, then the old file's: never more than the old one.
+        EXPECT_EQ(held.newMode & 07777 & ~mode_t(0640), mode_t(0)) << std::oct << held.newMode;
+        EXPECT_EQ(held.namesMeanwhile, std::set<std::string>{"page.html"}) << "the new content had a name";
+        const int status = held.Stop(signal);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
         EXPECT_EQ(Read(page), old);
         EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
         EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"page.html"}) << "a temporary file was left";
     }
+}
+
+// A reader that leaves a FIFO given to -o ends the program as it ends any filter: by
+// SIGPIPE, silently. Where SIGPIPE is ignored, the write fails with exit status 1 and the cause.
+// A FIFO that nothing reads yet is waited for, as the shell's '>' waits.
+TEST_F(Cli, AFifoWhoseReaderLeavesEndsTheProgramAsAFilter)
+{
+    const std::string script = "mkfifo p; head -c 10 p >f & \"$Q\" generate popup-page --set url=" +
+                               std::string(100000, 'w') + " -o p; status=$?; wait; rm p; exit $status";
+    struct Case {
+        bool ignoreSigpipe;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {false, 128 + SIGPIPE, ""},
+        {true, 1, "quorvex-cli: Cannot write file \"" + (Work() / "p").string() + "\". Broken pipe.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ignoreSigpipe ? "SIGPIPE ignored" : "SIGPIPE as the shell hands it over");
+        const Result result = Run({}, {.ignoreSigpipe = c.ignoreSigpipe, .shell = script});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(Read(Work() / "f"), CoreText("popup-page").substr(0, 10));
+        EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"f"});
+        fs::remove(Work() / "f");
+    }
+}
+
+// -o into a sticky folder that everyone may write, where another user planted a link to a
+// file of the user's: refused as the shell's '>' is refused there, the file untouched.
+TEST_F(Cli, APlantedLinkIsRefusedAsTheKernelRefusesIt)
+{
+    const std::optional<Account> other = SecondUser();
+    if (!other)
+        GTEST_SKIP() << "needs root: a second user plants the link";
+    const fs::path shared = Work() / "shared", mine = Work() / "mine.html";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+    std::ofstream(mine) << "mine";
+    fs::create_symlink(mine, shared / "a.html");
+    ASSERT_EQ(lchown((shared / "a.html").c_str(), other->uid, other->gid), 0);
+    const Result result = Run({"generate", "popup-page", "-o", "shared/a.html"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "quorvex-cli: Cannot create file \"" + (shared / "a.html").string() + "\". Permission denied.\n");
+    EXPECT_EQ(Read(mine), "mine");
+    EXPECT_TRUE(fs::is_symlink(shared / "a.html"));
+    EXPECT_EQ(NamesIn(shared), std::set<std::string>{"a.html"});
 }
 
 #endif

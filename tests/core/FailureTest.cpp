@@ -7,9 +7,14 @@
 #endif
 #include <windows.h>
 #else
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -20,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -120,8 +126,10 @@ std::optional<std::string> InChild(const ChildSetup& setup, const std::function<
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        // Past the limit a write then fails with EFBIG, as on a full disk, instead of a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // Signals as a shell hands them over: a size limit or a reader that leaves must not
+        // end the writer.
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGPIPE, SIG_DFL);
         const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
         umask(setup.umask);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || (account && !BecomeUnprivileged(*account)))
@@ -299,14 +307,55 @@ TEST_F(WriteTextFileTest, LinksAreFollowedOrReplacedAsAsked)
     }
 }
 
-// A FIFO planted where the program keeps a file of its own fails at once instead of waiting
-// for a reader that never comes.
-TEST_F(WriteTextFileTest, AFifoWithoutReaderInPlaceOfOwnFileFailsAtOnce)
+// A FIFO that nothing reads fails at once, nothing written, where waiting is refused (a
+// window, the preview), whether the path names it or a link to it; a reader that leaves half
+// way fails the write and leaves the writer alive.
+TEST_F(WriteTextFileTest, AFifoWithoutReaderFailsAtOnceWhereWaitingIsRefused)
 {
-    const std::string path = PathOf("preview.html");
-    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
-    ExpectFailure(path, "Cannot create file \"" + path + "\". No such device or address", Links::Replace);
-    EXPECT_TRUE(fs::is_fifo(path));
+    const std::string fifo = PathOf("pipe.html");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    fs::create_symlink("pipe.html", dir_ / "link.html");
+    for (const auto& [name, links] : {std::pair{"pipe.html", Links::Replace}, {"pipe.html", Links::Follow},
+                                      {"link.html", Links::Follow}}) {
+        SCOPED_TRACE(name);
+        const std::string path = PathOf(name);
+        try {
+            WriteTextFile(path, "text\r\n", links, NoReader::Refuse);
+            ADD_FAILURE() << "no failure";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "Cannot create file \"" + path + "\". No program is reading the pipe: nothing was written");
+        }
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+
+    // The reader takes a little, then leaves while the rest waits in the writer.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(reader);
+        std::signal(SIGPIPE, SIG_DFL);
+        try {
+            WriteTextFile(fifo, std::string(1 << 20, 'p'), Links::Follow, NoReader::Refuse);
+        } catch (const Failure& failure) {
+            _exit(std::string(failure.what()) == "Stream write error" ? 0 : 5);
+        }
+        _exit(6);
+    }
+    // Until the writer has opened the pipe, reading finds its end at once.
+    char taken[100];
+    ssize_t got = 0;
+    for (int wait = 0; wait < 10000 && got <= 0; ++wait) {
+        got = read(reader, taken, sizeof taken);
+        if (got <= 0)
+            usleep(1000);
+    }
+    EXPECT_GT(got, 0);
+    close(reader);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 TEST_F(WriteTextFileTest, ALoopOfLinksCannotBeCreated)
@@ -388,6 +437,281 @@ TEST_F(WriteTextFileTest, PathsAtTheLengthLimitsWork)
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"x"});
 }
 
+// fs.protected_symlinks set to a value for as long as it lives, where the system lets us.
+class KernelLinkRule {
+public:
+    explicit KernelLinkRule(char value)
+    {
+        std::ifstream("/proc/sys/fs/protected_symlinks") >> before_;
+        std::ofstream set("/proc/sys/fs/protected_symlinks");
+        set_ = bool(set << value << std::flush);
+    }
+    KernelLinkRule(const KernelLinkRule&) = delete;
+    KernelLinkRule& operator=(const KernelLinkRule&) = delete;
+    ~KernelLinkRule()
+    {
+        if (set_)
+            std::ofstream("/proc/sys/fs/protected_symlinks") << before_;
+    }
+    bool Set() const { return set_; }
+
+private:
+    char before_ = '1';
+    bool set_ = false;
+};
+
+// A link that another user placed in a sticky folder that everyone may write is followed only
+// where the kernel would follow it for the writer: the link is the writer's own or the
+// folder owner's. Else the write is refused with the kernel's text and nothing changes, the
+// file the link points to least of all. As root above all: root could write anything.
+TEST_F(WriteTextFileTest, PlantedLinksAreFollowedOnlyWhereTheKernelWould)
+{
+    const std::optional<Account> user = Unprivileged();
+    const std::optional<Account> other = SecondUser();
+    if (!user || !other)
+        GTEST_SKIP() << "needs root: a second user plants the links";
+    enum Who { Root, User, Other };
+    const auto id = [&](Who who) { return who == Root ? Account{0, 0} : who == User ? *user : *other; };
+    struct Case {
+        const char* title;
+        Who writer;
+        mode_t folderMode;
+        Who folderOwner;
+        Who linkOwner;
+        const char* linkTo;  // "VICTIM" for the victim's file
+        const char* path;    // written, in the shared folder
+        bool followed;
+    };
+    const Case cases[] = {
+        {"root, another's link", Root, 01777, Root, Other, "VICTIM", "page.html", false},
+        {"a user, another's link", User, 01777, Root, Other, "VICTIM", "page.html", false},
+        {"a user, their own link", User, 01777, Root, User, "VICTIM", "page.html", true},
+        {"a user, the folder owner's link", User, 01777, Root, Root, "VICTIM", "page.html", true},
+        {"root, the owner's link in another's folder", Root, 01777, Other, Other, "VICTIM", "page.html", true},
+        {"root, another's link, folder not sticky", Root, 0777, Root, Other, "VICTIM", "page.html", true},
+        {"root, another's link, folder not everyone's", Root, 01775, Root, Other, "VICTIM", "page.html", true},
+        {"root, another's link to standard output", Root, 01777, Root, Other, "/proc/self/fd/1", "page.html", false},
+        {"a user, another's link to a folder", User, 01777, Root, Other, "VICTIMS", "folder/notes.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "victim");
+        ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+        const fs::path shared = dir_ / "shared", victim = dir_ / "victim" / "notes.txt";
+        fs::create_directory(shared);
+        std::ofstream(victim) << "my notes\n";
+        const Account writer = id(c.writer), folderOwner = id(c.folderOwner), linkOwner = id(c.linkOwner);
+        for (const fs::path& owned : {victim.parent_path(), victim})
+            ASSERT_EQ(chown(owned.c_str(), writer.uid, writer.gid), 0);
+        ASSERT_EQ(chown(shared.c_str(), folderOwner.uid, folderOwner.gid), 0);
+        ASSERT_EQ(chmod(shared.c_str(), c.folderMode), 0);
+        const std::string linkTo = std::string(c.linkTo) == "VICTIM"    ? victim.string()
+                                   : std::string(c.linkTo) == "VICTIMS" ? victim.parent_path().string()
+                                                                        : c.linkTo;
+        const fs::path link = shared / fs::path(c.path).begin()->string();
+        fs::create_symlink(linkTo, link);
+        ASSERT_EQ(lchown(link.c_str(), linkOwner.uid, linkOwner.gid), 0);
+
+        // A link inside the path is the kernel's to follow: its own rule must be on for it.
+        const bool midPath = fs::path(c.path).has_parent_path();
+        const KernelLinkRule rule('1');
+        if (midPath && !rule.Set()) {
+            std::cout << "fs.protected_symlinks cannot be set here: " << c.title << " not tried\n";
+            continue;
+        }
+        const std::string path = (shared / c.path).string();
+        const std::optional<std::string> result = InChild({.unprivileged = c.writer == User}, [&] {
+            WriteTextFile(path, "snippet\r\n");
+            return std::string("written");
+        });
+        EXPECT_EQ(result, c.followed ? "written" : "failure: Cannot create file \"" + path + "\". Permission denied");
+        EXPECT_EQ(Read(victim), c.followed && linkTo != "/proc/self/fd/1" ? "snippet\r\n" : "my notes\n");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(NamesIn(shared), std::set<std::string>{link.filename().string()});
+        EXPECT_EQ(NamesIn(victim.parent_path()), std::set<std::string>{"notes.txt"});
+    }
+}
+
+std::string AccessList(const fs::path& path, acl_type_t type = ACL_TYPE_ACCESS)
+{
+    const acl_t acl = acl_get_file(path.c_str(), type);
+    if (!acl)
+        return "none: " + SystemReason(errno);
+    char* text = acl_to_any_text(acl, nullptr, ',', TEXT_NUMERIC_IDS);
+    const std::string shown = text ? text : "";
+    acl_free(text);
+    acl_free(acl);
+    return shown;
+}
+
+bool SetAccessList(const fs::path& path, const std::string& text, acl_type_t type = ACL_TYPE_ACCESS)
+{
+    const acl_t acl = acl_from_text(text.c_str());
+    const bool set = acl && acl_set_file(path.c_str(), type, acl) == 0;
+    acl_free(acl);
+    return set;
+}
+
+std::string Attribute(const fs::path& path, const char* name)
+{
+    char value[256];
+    const ssize_t size = getxattr(path.c_str(), name, value, sizeof value);
+    return size < 0 ? "none: " + SystemReason(errno) : std::string(value, std::size_t(size));
+}
+
+// A replaced file keeps what its owner set on it: its access control list as it was (the
+// group keeps its own bits, not the mask's) and its extended attributes, whoever replaces
+// it. A file without a list keeps having none, though the folder gives new files one.
+TEST_F(WriteTextFileTest, AReplacedFileKeepsItsAccessListAndAttributes)
+{
+    const std::optional<Account> other = SecondUser();
+    if (!other)
+        GTEST_SKIP() << "needs root: the list names a second user";
+    const std::string named = std::to_string(other->uid);
+    struct Case {
+        const char* title;
+        bool unprivileged;
+        std::string list;         // the file's; empty: none beyond the permission bits
+        std::string folderDefault;  // the folder's default list; empty: none
+    };
+    const Case cases[] = {
+        {"root replacing", false, "u::rw-,u:" + named + ":rw-,g::r--,m::rw-,o::---", ""},
+        {"a user replacing", true, "u::rw-,u:" + named + ":r--,g::---,m::r--,o::r--", ""},
+        {"no list, the folder's default", false, "", "u::rwx,u:" + named + ":rwx,g::r-x,m::rwx,o::r-x"},
+    };
+    const std::string binary("\0\xff\r\n", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "site");
+        ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+        const fs::path page = dir_ / "site" / "page.html";
+        std::ofstream(page) << "old";
+        const Account owner = c.unprivileged ? *Unprivileged() : Account{0, 0};
+        for (const fs::path& owned : {page.parent_path(), page})
+            ASSERT_EQ(chown(owned.c_str(), owner.uid, owner.gid), 0);
+        ASSERT_EQ(chmod(page.c_str(), 0640), 0);
+        if (!c.list.empty() && !SetAccessList(page, c.list))
+            GTEST_SKIP() << "no access control lists here: " << SystemReason(errno);
+        if (!c.folderDefault.empty())
+            ASSERT_TRUE(SetAccessList(page.parent_path(), c.folderDefault, ACL_TYPE_DEFAULT));
+        if (setxattr(page.c_str(), "user.origin", "site build", 10, 0) != 0 ||
+            setxattr(page.c_str(), "user.binary", binary.data(), binary.size(), 0) != 0)
+            GTEST_SKIP() << "no extended attributes here: " << SystemReason(errno);
+        const std::string list = AccessList(page);
+        const mode_t mode = ModeOf(page.string());
+
+        const std::optional<std::string> result = InChild({.unprivileged = c.unprivileged}, [&] {
+            WriteTextFile(page.string(), "new");
+            return std::string("written");
+        });
+        EXPECT_EQ(result, "written");
+        EXPECT_EQ(Read(page), "new");
+        EXPECT_EQ(AccessList(page), list);
+        EXPECT_EQ(ModeOf(page.string()), mode);
+        EXPECT_EQ(Attribute(page, "user.origin"), "site build");
+        EXPECT_EQ(Attribute(page, "user.binary"), binary);
+        EXPECT_EQ(NamesIn(page.parent_path()), std::set<std::string>{"page.html"});
+    }
+}
+
+// A new file gets exactly what the shell's '>' gives it: the umask, or the folder's default
+// access control list, mask included.
+TEST_F(WriteTextFileTest, ANewFileGetsWhatTheShellGivesIt)
+{
+    const std::optional<Account> other = SecondUser();
+    if (!other)
+        GTEST_SKIP() << "needs root: the list names a second user";
+    const std::string named = std::to_string(other->uid);
+    const std::string lists[] = {"", "u::rwx,u:" + named + ":rw-,g::r-x,m::rwx,o::r--", "u::rw-,g::---,o::---"};
+    for (const std::string& folderDefault : lists) {
+        for (const mode_t umask : {mode_t(022), mode_t(077), mode_t(0)}) {
+            SCOPED_TRACE(testing::Message() << "default list \"" << folderDefault << "\", umask " << std::oct << umask);
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            if (!folderDefault.empty() && !SetAccessList(dir_, folderDefault, ACL_TYPE_DEFAULT))
+                GTEST_SKIP() << "no access control lists here: " << SystemReason(errno);
+            const std::optional<std::string> result = InChild({.umask = umask}, [&] {
+                const int shell = open(PathOf("shell.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                close(shell);
+                WriteTextFile(PathOf("page.html"), "new");
+                return std::string(shell >= 0 ? "written" : "no file from open()");
+            });
+            EXPECT_EQ(result, "written");
+            EXPECT_EQ(AccessList(dir_ / "page.html"), AccessList(dir_ / "shell.html"));
+            EXPECT_EQ(ModeOf(PathOf("page.html")), ModeOf(PathOf("shell.html")));
+        }
+    }
+}
+
+// What the new file cannot take over stops the write, and the old file stays with all it had:
+// a user may not set an attribute of the security namespace, which the system's
+// administrator gave the file.
+TEST_F(WriteTextFileTest, AnAttributeThatCannotBeKeptKeepsTheOldFile)
+{
+    const std::optional<Account> user = Unprivileged();
+    if (geteuid() != 0 || !user)
+        GTEST_SKIP() << "needs root to give the file an attribute its user cannot";
+    ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
+    const fs::path site = dir_ / "site", page = site / "page.html";
+    fs::create_directory(site);
+    std::ofstream(page) << "old";
+    for (const fs::path& owned : {site, page})
+        ASSERT_EQ(chown(owned.c_str(), user->uid, user->gid), 0);
+    if (setxattr(page.c_str(), "security.quorvex", "label", 5, 0) != 0)
+        GTEST_SKIP() << "no security attributes here: " << SystemReason(errno);
+    const std::optional<std::string> result = InChild({.unprivileged = true}, [&] {
+        WriteTextFile(page.string(), "new");
+        return std::string("written");
+    });
+    EXPECT_EQ(result, "failure: Cannot create file \"" + page.string() +
+                          "\". Its extended attribute security.quorvex cannot be kept: Operation not permitted");
+    EXPECT_EQ(Read(page), "old");
+    EXPECT_EQ(Attribute(page, "security.quorvex"), "label");
+    EXPECT_EQ(NamesIn(site), std::set<std::string>{"page.html"});
+}
+
+// Paths that lead somewhere unusual get the true outcome: a process's open file by /proc
+// whose path is longer than the 64 bytes /proc gives as the link's size; a descriptor that
+// is not open (the writer's own folder takes the lowest free number); a file that is a mount
+// point, which no rename can replace, written in place as the shell's '>' writes it.
+TEST_F(WriteTextFileTest, OddPathsGetTheTrueOutcome)
+{
+    const fs::path deep = dir_ / std::string(80, 'd') / "page.html";
+    fs::create_directories(deep.parent_path());
+    std::ofstream(deep) << "old";
+    const int held = open(deep.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    const std::string ours = "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(held);
+    const std::optional<std::string> written = InChild({}, [&] {
+        WriteTextFile(ours, "new");  // another process's descriptor, to the child
+        return std::string("written");
+    });
+    close(held);
+    EXPECT_EQ(written, "written");
+    EXPECT_EQ(Read(deep), "new");
+
+    const int free = dup(0);
+    close(free);
+    const std::string closed = "/proc/self/fd/" + std::to_string(free);
+    ExpectFailure(closed, "Cannot create file \"" + closed + "\". No such file or directory");
+
+    const fs::path mounted = dir_ / "mounted.html", source = dir_ / "source.html";
+    std::ofstream(mounted) << std::string(5000, 'o');
+    std::ofstream(source) << std::string(5000, 'o');
+    if (mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        std::cout << "no bind mount here (" << SystemReason(errno) << "): a mount point not tried\n";
+        return;
+    }
+    std::optional<std::string> result;
+    EXPECT_NO_THROW(WriteTextFile(mounted.string(), "new\r\n"));
+    EXPECT_EQ(Read(mounted), "new\r\n");
+    umount2(mounted.c_str(), MNT_DETACH);
+    EXPECT_EQ(Read(source), "new\r\n");
+    EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"mounted.html", "source.html", std::string(80, 'd')}));
+}
+
 #else
 // Windows: a file that may not be written, or that another program holds without sharing,
 // stays as it was and no temporary file is left beside it.
@@ -447,6 +771,28 @@ TEST(WriteTextFile, DevicesAreWrittenInPlace)
 {
     EXPECT_NO_THROW(WriteTextFile("NUL", "text\r\n"));
     EXPECT_NO_THROW(WriteTextFile("nul", std::string(100000, 'n')));
+}
+
+// A device's name used as a file's, in any folder and with any extension, is refused with a
+// message rather than written to the device; NUL alone stays, writing nowhere.
+TEST_F(WriteTextFileTest, DeviceNamesAreNoFileNames)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"AUX.html", "AUX"}, {"com1.html", "COM1"}, {"CON", "CON"}, {"prn.txt", "PRN"}, {"Lpt9", "LPT9"},
+        {"aux .html", "AUX"}, {"conout$", "CONOUT$"}, {"COM\xC2\xB9.html", "COM\xC2\xB9"},
+        {PathOf("AUX.html"), "AUX"}, {PathOf("nested") + "/com2.txt", "COM2"},
+    };
+    for (const auto& [path, device] : cases) {
+        SCOPED_TRACE(path);
+        ExpectFailure(path, "Cannot create file \"" + path + "\". The name " + device +
+                                " belongs to a device, not to a file");
+    }
+    for (const std::string& path : {std::string("NUL"), std::string("nul.html"), PathOf("NUL")})
+        EXPECT_NO_THROW(WriteTextFile(path, "text\r\n")) << path;
+    // Names that only begin like a device's are files.
+    for (const char* name : {"COM10.html", "console.html", "auxiliary.html", "LPT0.html"})
+        EXPECT_NO_THROW(WriteTextFile(PathOf(name), "text\r\n")) << name;
+    EXPECT_EQ(NamesIn(dir_), (std::set<std::string>{"COM10.html", "LPT0.html", "auxiliary.html", "console.html"}));
 }
 #endif
 

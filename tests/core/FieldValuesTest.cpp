@@ -2,6 +2,8 @@
 // and spin fields read as integers.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <climits>
 
@@ -34,7 +36,7 @@ std::vector<Field> PatternFields(std::string_view key)
 
 struct SpinCase {
     std::string_view text;
-    std::int32_t value;
+    std::optional<std::int32_t> value;  // none: no number, which the field reads as 0
 };
 
 const SpinCase kSpinCases[] = {
@@ -42,27 +44,27 @@ const SpinCase kSpinCases[] = {
     {"0", 0},
     {"007", 7},
     {"", 0},
-    {"abc", 0},
+    {"abc", std::nullopt},
     {"-7", -7},
     {"+7", 7},
     {"-0", 0},
     {" 12", 12},
     {"   -7", -7},
-    {"12 ", 0},
-    {"12abc", 0},
-    {"1.5", 0},
-    {"12e3", 0},
-    {"1,000", 0},
-    {"- 7", 0},
-    {"--7", 0},
-    {"+-7", 0},
-    {"+", 0},
-    {"-", 0},
-    {" ", 0},
-    {"\t12", 0},
-    {"12\t", 0},
-    {"\xEF\xBC\x91\xEF\xBC\x92", 0},  // full-width digits
-    {"\xB2", 0},                      // Latin-1 superscript two
+    {"12 ", std::nullopt},
+    {"12abc", std::nullopt},
+    {"1.5", std::nullopt},
+    {"12e3", std::nullopt},
+    {"1,000", std::nullopt},
+    {"- 7", std::nullopt},
+    {"--7", std::nullopt},
+    {"+-7", std::nullopt},
+    {"+", std::nullopt},
+    {"-", std::nullopt},
+    {" ", std::nullopt},
+    {"\t12", std::nullopt},
+    {"12\t", std::nullopt},
+    {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},  // full-width digits
+    {"\xB2", std::nullopt},                      // Latin-1 superscript two
     {"$FF", 255},
     {"$ff", 255},
     {"0xff", 255},
@@ -73,47 +75,48 @@ const SpinCase kSpinCases[] = {
     {"+$10", 16},
     {"-0x10", -16},
     {" $7f", 127},
-    {"$", 0},
-    {"0x", 0},
-    {"x", 0},
-    {"-$", 0},
-    {"$fg", 0},
-    {"$ FF", 0},
-    {"$-1", 0},
-    {"0x-1", 0},
-    {"00x10", 0},
-    {"$$1", 0},
+    {"$", std::nullopt},
+    {"0x", std::nullopt},
+    {"x", std::nullopt},
+    {"-$", std::nullopt},
+    {"$fg", std::nullopt},
+    {"$ FF", std::nullopt},
+    {"$-1", std::nullopt},
+    {"0x-1", std::nullopt},
+    {"00x10", std::nullopt},
+    {"$$1", std::nullopt},
     {"$7FFFFFFF", INT32_MAX},
     {"$80000000", INT32_MIN},
     {"-$80000000", INT32_MIN},
     {"$FFFFFFFF", -1},
     {"-$FFFFFFFF", 1},
-    {"$100000000", 0},
-    {"0x123456789", 0},
+    {"$100000000", std::nullopt},
+    {"0x123456789", std::nullopt},
     {"2147483647", INT32_MAX},
-    {"2147483648", 0},
+    {"2147483648", std::nullopt},
     {"-2147483648", INT32_MIN},
-    {"-2147483649", 0},
+    {"-2147483649", std::nullopt},
     {"+2147483647", INT32_MAX},
-    {"4294967295", 0},
-    {"99999999999999999999999", 0},
+    {"4294967295", std::nullopt},
+    {"99999999999999999999999", std::nullopt},
 };
 
 void PrintTo(const SpinCase& c, std::ostream* out)
 {
-    *out << testing::PrintToString(std::string(c.text)) << " -> " << c.value;
+    *out << testing::PrintToString(std::string(c.text)) << " -> " << testing::PrintToString(c.value);
 }
 
 class SpinValue : public testing::TestWithParam<SpinCase> {};
 
 TEST_P(SpinValue, ReadsTheTextAsA32BitInteger)
 {
-    EXPECT_EQ(ReadSpinValue(GetParam().text), GetParam().value);
+    EXPECT_EQ(ReadSpinValue(GetParam().text), GetParam().value.value_or(0));
+    EXPECT_EQ(SpinNumber(GetParam().text), GetParam().value);
 }
 
 TEST_P(SpinValue, LogoBrandingWritesItInDecimalAndChangesNothingElse)
 {
-    const std::string decimal = std::to_string(GetParam().value);
+    const std::string decimal = std::to_string(GetParam().value.value_or(0));
     for (const Field field : {SpinEdit1, SpinEdit2}) {
         SCOPED_TRACE(Info(field).name);
         FieldSet values;

@@ -27,6 +27,20 @@ inline std::optional<Account> Unprivileged()
     return std::nullopt;
 }
 
+// A second user besides Unprivileged(), for cases where one user acts against another (a link
+// planted in a shared folder, an access list naming someone): when we are root, a user and
+// group number that no account on the system has, which the kernel treats as a user like any
+// other; none otherwise.
+inline std::optional<Account> SecondUser()
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    for (uid_t id = 60999; id > 60000; --id)
+        if (!::getpwuid(id) && !::getgrgid(gid_t(id)))
+            return Account{id, gid_t(id)};
+    return std::nullopt;
+}
+
 // In a child process: becomes that account for good. False if that failed.
 inline bool BecomeUnprivileged(const Account& account)
 {

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <csignal>
 #include <optional>
 
 #include "Application.h"
@@ -255,6 +254,11 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept_data()
     QTest::newRow("disk full half-way, the old file kept")
         << dir_.filePath(QStringLiteral("page.html")) << QByteArray("<p>my page</p>\r\n") << rlim_t(100)
         << QStringLiteral("Stream write error.");
+    // Refused at once: waiting for a reader would freeze the window.
+    const QString fifo = dir_.filePath(QStringLiteral("pipe.html"));
+    QTest::newRow("a FIFO nothing reads") << fifo << QByteArray() << rlim_t(RLIM_INFINITY)
+                                          << QStringLiteral("Cannot create file \"%1\". No program is reading the "
+                                                            "pipe: nothing was written.").arg(fifo);
 }
 
 void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
@@ -264,6 +268,8 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     QFETCH(rlim_t, fileSizeLimit);
     QFETCH(QString, shown);
 
+    if (path.endsWith(QStringLiteral("pipe.html")))
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     if (!older.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -277,7 +283,7 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit before = limit;
-    std::signal(SIGXFSZ, SIG_IGN);
+    // SIGXFSZ as the program meets it: the writer makes the limit a failed write.
     limit.rlim_cur = fileSizeLimit;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     click(form_->xpButton3);
@@ -289,7 +295,8 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     QCOMPARE(Bytes(form_->Memo1->Lines.HeldText()), Bytes(BreakFramesTextForm()));
     QVERIFY(form_->isVisible());
     if (path.startsWith(dir_.path())) {
-        QCOMPARE(FileBytes(path), older.isNull() ? QByteArray("<unreadable>") : older);
+        if (!path.endsWith(QStringLiteral("pipe.html")))
+            QCOMPARE(FileBytes(path), older.isNull() ? QByteArray("<unreadable>") : older);
         // No temporary file left beside it.
         const QStringList hidden = QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(hidden, QStringList());

@@ -1,0 +1,38 @@
+// Windows tells a console program to stop through its console control handlers. The writer's
+// temporary file is deleted by the system when the program ends, however it ends, so the
+// handler only has to end the program with the status the system's own handler gives
+// (STATUS_CONTROL_C_EXIT), never 0. At once: whatever the main thread holds stays held.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "Signals.h"
+
+namespace quorvex::cli {
+
+namespace {
+
+BOOL WINAPI EndOnConsoleEvent(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+        TerminateProcess(GetCurrentProcess(), DWORD(STATUS_CONTROL_C_EXIT));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void RemoveUnfinishedFilesOnSignals() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+
+// Windows has no file size limit that ends a program, nor SIGPIPE.
+void TreatSizeLimitAsWriteError() {}
+
+void EndAsAFilterOnBrokenPipe(const Failure&) {}
+
+}  // namespace quorvex::cli
