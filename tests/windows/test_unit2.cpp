@@ -361,8 +361,9 @@ private slots:
 
         const auto& reports = window_->reports;
         QCOMPARE(reports.size(), std::size_t(1));
-        QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
-        QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QCOMPARE(reports[0].caption, QStringLiteral("Quorvex"));
+        QCOMPARE(reports[0].text, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QCOMPARE(reports[0].owner, Form2);
         QVERIFY(window_->launches.empty());
         QCOMPARE(MemoText(), CoreText(quorvex::WriteMetasearch));
     }
