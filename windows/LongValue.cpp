@@ -42,19 +42,24 @@ void Steady(const QLineEdit* field, bool wanted)
 
 bool IsLong(const QLineEdit& field) { return field.text().size() >= kLongValueLength; }
 
-// An inactive window repaints a field whose inactive colours differ from its active ones.
-void KeepLookWhenInactive(QLineEdit& field, bool keep)
+// A window that turns inactive repaints itself, its fields included, when its inactive colours
+// differ from its active ones. While any of its fields holds a long value it keeps its look
+// instead; then it inherits its colours again.
+int longFields = 0;  // in the program's one generator window
+
+void KeepLookWhenInactive(QWidget& window, bool keep)
 {
-    if (!keep) {
-        field.setPalette(QPalette());
-        return;
+    longFields += keep ? 1 : -1;
+    if (!keep && longFields == 0) {
+        window.setPalette(QPalette());
+    } else if (keep && longFields == 1) {
+        QPalette colours = window.palette();
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto r = QPalette::ColorRole(role);
+            colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
+        }
+        window.setPalette(colours);
     }
-    QPalette colours = field.palette();
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = QPalette::ColorRole(role);
-        colours.setBrush(QPalette::Inactive, r, colours.brush(QPalette::Active, r));
-    }
-    field.setPalette(colours);
 }
 
 // Follows the field's value and focus. Its focus events reach it before the control's own
@@ -71,6 +76,8 @@ public:
         connect(&field, &QObject::destroyed, [field = &field] { Steady(field, false); });
     }
 
+    ~LongValueWatch() override { longFields -= lookKept_ ? 1 : 0; }
+
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
@@ -84,7 +91,7 @@ private:
         const bool isLong = IsLong(field_);
         Steady(&field_, isLong && focusHolder_.hasFocus());
         if (isLong != lookKept_)
-            KeepLookWhenInactive(field_, lookKept_ = isLong);
+            KeepLookWhenInactive(*field_.window(), lookKept_ = isLong);
     }
 
     QLineEdit& field_;

@@ -9,8 +9,8 @@ class QWidget;
 // twice a second, and the field paints again when its window turns inactive, so an idle window
 // kept a core busy and Generate Code waited seconds. While the value is that long, the cursor
 // stays steady when the field has the focus (Qt's own setting, a cursor flash time of 0, as
-// desktops offer it) and the field looks the same in an inactive window as in an active one;
-// both come back when the value is short again or the focus leaves. FOCUS_HOLDER is the
+// desktops offer it) and the field's window looks the same inactive as active; both come back
+// when the value is short again or the focus leaves. FOCUS_HOLDER is the
 // control that takes the focus for the field: the field itself, or its editable combo box.
 void SpareLongValuePaints(QLineEdit& field, QWidget& focusHolder);
 
