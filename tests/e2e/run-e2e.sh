@@ -710,6 +710,12 @@ scenario_end_signals() {
     [ -z "$(ls -A "$work/saved")" ] || fail "the folder holds: $(ls -A "$work/saved")"
   done
 
+  # strace slows the disk for the program below; only root may trace a process that is not
+  # its child where the kernel restricts tracing (Yama's ptrace_scope).
+  if (($(id -u) != 0)) && (($(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0) > 0)); then
+    echo "not run: a signal mid-write (strace may not trace the program as this user)"
+    return 0
+  fi
   # A 1 MB address makes a snippet whose writing can be caught.
   local value="$work/address" caught
   { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
