@@ -2,6 +2,7 @@
 // a folder of the user's own, else in the user's cache folder. The folder is checked as it is
 // opened and the file written relative to it, so that it cannot be swapped in between.
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,10 +95,41 @@ void MakeFolder(const std::string& folder, const std::string& shown)
 // folder's name.
 enum class Role { Holder, Parent };
 
+// Whether the group has the user as its one member, as a user private group has (several
+// systems make one for each user and set umask 002, so that the user's folders are writable by
+// that group). No other account may have it as primary group and its member list may name no
+// one else; a group without any member is no one's own. The rule OpenSSH on Debian applies to
+// the files it trusts.
+bool UsersOwnGroup(gid_t gid, uid_t user)
+{
+    const group* found = ::getgrgid(gid);
+    const passwd* account = ::getpwuid(user);
+    if (!found || !account)
+        return false;
+    const std::string userName = account->pw_name;
+    std::size_t members = 0;
+    for (char** member = found->gr_mem; member && *member; ++member) {
+        if (*member != userName)
+            return false;
+        ++members;
+    }
+    bool othersHaveIt = false;
+    ::setpwent();
+    while (const passwd* other = ::getpwent()) {
+        if (other->pw_gid != gid)
+            continue;
+        ++members;
+        othersHaveIt = othersHaveIt || other->pw_uid != user;
+    }
+    ::endpwent();
+    return members > 0 && !othersHaveIt;
+}
+
 // Why another user could replace the page the browser opens, or read it, through the open
 // folder; empty when no one can. The folder the page is written in must be the user's own and
 // writable by them alone; the one above it may also be the system's, or shared with the
-// sticky bit, under which only an entry's owner may rename or remove it.
+// sticky bit, under which only an entry's owner may rename or remove it. A folder writable by
+// the user's own private group is written by no one else.
 std::string Exposure(int fd, Role role)
 {
     struct stat info {};
@@ -106,7 +138,8 @@ std::string Exposure(int fd, Role role)
     const bool own = info.st_uid == ::geteuid() || (role == Role::Parent && info.st_uid == 0);
     if (!own)
         return "belongs to another user";
-    const bool shared = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool shared = (info.st_mode & S_IWOTH) != 0 ||
+                        ((info.st_mode & S_IWGRP) != 0 && !UsersOwnGroup(info.st_gid, ::geteuid()));
     if (shared && !(role == Role::Parent && (info.st_mode & S_ISVTX) != 0))
         return "can be written by other users";
     return {};

@@ -16,30 +16,33 @@ FailureReporter::FailureReporter(Display display)
 {
 }
 
-void FailureReporter::RunReported(const std::function<void()>& handler) const
+void FailureReporter::RunReported(QWidget* owner, const std::function<void()>& handler) const
 {
     try {
         handler();
     } catch (const std::exception& failure) {
-        ShowException(failure.what());
+        ShowException(owner, failure.what());
     } catch (...) {
-        ShowException("Unexpected failure");
+        ShowException(owner, "Unexpected failure");
     }
 }
 
-void FailureReporter::ShowException(std::string_view text) const
+void FailureReporter::ShowException(QWidget* owner, std::string_view text) const
 {
     const QString shown = QString::fromLocal8Bit(quorvex::ShownText(text));
     try {
-        display_(QCoreApplication::applicationName(), shown);
+        display_(owner, QCoreApplication::applicationName(), shown);
     } catch (...) {
         // Reporting must not fail in turn; there is nowhere left to report to.
     }
 }
 
-void FailureReporter::ShowErrorBox(const QString& caption, const QString& text)
+void FailureReporter::ShowErrorBox(QWidget* owner, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    // Over the window whose action failed, where the user is looking; a hidden one would only
+    // place the box where nobody looks.
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                    owner && owner->isVisible() ? owner->window() : nullptr);
     // A message may name a file to open by hand: its text can be selected and copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();

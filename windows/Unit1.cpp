@@ -53,7 +53,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         Image1->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-        failures_.RunReported([this] { Image1Click(); });
+        failures_.RunReported(this, [this] { Image1Click(); });
     return QWidget::eventFilter(watched, event);
 }
 

@@ -17,6 +17,7 @@
 #include "DesktopCentring.h"
 #include "Fonts.h"
 #include "PanelTable.h"
+#include "LongValue.h"
 #include "Pictures.h"
 #include "Preview.h"
 #include "TMemo.h"
@@ -92,6 +93,7 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     control->setGeometry(row.box);
     // A field is read as its whole text, so a long pasted value must arrive whole.
     text->setMaxLength(std::numeric_limits<int>::max());
+    SpareLongValuePaints(*text, *control);
     label->setBuddy(control);  // names the field for screen readers; no caption has a mnemonic
     // Show a long value from its beginning, not scrolled to its end.
     text->setCursorPosition(0);

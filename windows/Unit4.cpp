@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QRect>
 #include <array>
 
@@ -43,22 +45,57 @@ const std::array<ButtonRow, 4> kButtons{{
 
 }  // namespace
 
-TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix, Runner run)
+TSaveDialog::TSaveDialog(QStringList filters, QString defaultSuffix, Runner run, ReplaceQuestion askToReplace)
     : run_(std::move(run))
+    , askToReplace_(std::move(askToReplace))
     , filters_(std::move(filters))
     , defaultSuffix_(std::move(defaultSuffix))
     , filter_(filters_.value(0))
+    , startFilter_(filter_)
 {
+}
+
+// As Qt's own dialog completes a name: a name without a dot in it, that is no folder, gets
+// the default suffix.
+QString TSaveDialog::WithDefaultSuffix(const QString& fileName) const
+{
+    const QFileInfo file(fileName);
+    if (defaultSuffix_.isEmpty() || file.fileName().contains(u'.') || file.isDir())
+        return fileName;
+    return fileName + u'.' + defaultSuffix_;
 }
 
 bool TSaveDialog::Execute(QWidget* owner)
 {
-    const std::optional<SaveChoice> choice = run_(owner, *this);
-    if (!choice)
-        return false;
-    fileName_ = choice->fileName;
-    filter_ = choice->filter;
-    return true;
+    // The dialog confirms the name it gives back, and asks before that file is replaced; the
+    // suffix is added here, after it, so a file of the longer name is asked about here.
+    for (;;) {
+        const std::optional<SaveChoice> choice = run_(owner, *this);
+        if (!choice) {
+            startName_ = fileName_;
+            startFilter_ = filter_;
+            return false;
+        }
+        const QString fileName = WithDefaultSuffix(choice->fileName);
+        const QFileInfo file(fileName);
+        if (fileName == choice->fileName || !(file.exists() || file.isSymLink()) || askToReplace_(owner, fileName)) {
+            startName_ = fileName_ = fileName;
+            startFilter_ = filter_ = choice->filter;
+            return true;
+        }
+        startName_ = fileName;
+        startFilter_ = choice->filter;
+    }
+}
+
+bool TSaveDialog::AskToReplace(QWidget* owner, const QString& fileName)
+{
+    // Worded as Qt's own save dialog asks.
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(fileName).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<SaveChoice> TSaveDialog::RunFileDialog(QWidget* owner, const TSaveDialog& dialog)
@@ -70,19 +107,22 @@ std::optional<SaveChoice> TSaveDialog::RunFileDialog(QWidget* owner, const TSave
     box.setWindowModality(Qt::ApplicationModal);
     PlaceFileDialog(box);
     box.setNameFilters(dialog.Filters());
-    box.selectNameFilter(dialog.Filter());
-    box.setDefaultSuffix(dialog.DefaultSuffix());
-    if (!dialog.FileName().isEmpty())
-        box.selectFile(dialog.FileName());
+    box.selectNameFilter(dialog.StartFilter());
+    // No default suffix here: the desktop's own dialog (GTK's) would check the name as typed
+    // and Qt would add the suffix after it, so a file of the longer name would be replaced
+    // without a question. TSaveDialog adds it and asks.
+    if (!dialog.StartName().isEmpty())
+        box.selectFile(dialog.StartName());
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty())
         return std::nullopt;
     return SaveChoice{QDir::toNativeSeparators(box.selectedFiles().constFirst()), box.selectedNameFilter()};
 }
 
-TForm4::TForm4(const FailureReporter& failures, TSaveDialog::Runner runSaveDialog, QWidget* parent)
+TForm4::TForm4(const FailureReporter& failures, TSaveDialog::Runner runSaveDialog,
+               TSaveDialog::ReplaceQuestion askToReplace, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , SaveDialog1({QStringLiteral("Html (*.html)"), QStringLiteral("Text (*.txt)")}, QStringLiteral("html"),
-                  std::move(runSaveDialog))
+                  std::move(runSaveDialog), std::move(askToReplace))
     , failures_(failures)
 {
     createWindow();

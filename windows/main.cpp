@@ -5,6 +5,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "CommandLine.h"
+#include "EndSignals.h"
 #include "Fonts.h"
 #include "PaintNow.h"
 #include "Pictures.h"
@@ -20,15 +21,19 @@ int main(int argc, char** argv)
     DisplayCheck displayCheck;
     TApplication application(argc, argv);
     displayCheck.Opened();
+    EndSignals endSignals;
     InstallAccessibility();  // before any window exists, so no control is described Qt's way
     // Lets desktops match the windows to the installed launcher entry and its icon.
     QGuiApplication::setDesktopFileName("org.example.Quorvex");
     QApplication::setFont(DefaultFormFont());
 
     const FailureReporter& failures = application.Failures();
-    // A browser that fails once the Preview click has ended is reported like any failure.
+    // A browser that fails once the Preview click has ended is reported like any failure, over
+    // the window that asked for it.
     const quorvex::BrowserOpener openInBrowser = [&failures](const std::string& path, quorvex::OwnerWindow owner) {
-        quorvex::OpenInBrowser(path, owner, [&failures](const std::string& text) { failures.ShowException(text); });
+        quorvex::OpenInBrowser(path, owner, [&failures, owner](const std::string& text) {
+            failures.ShowException(QWidget::find(WId(owner)), text);
+        });
     };
 
     // The splash is the main window and the only one shown at first. It is shown and painted
@@ -44,5 +49,5 @@ int main(int argc, char** argv)
 
     const int status = application.exec();
     Form2.reset();  // before the Source Code window it writes into
-    return status;
+    return endSignals.Finish(status);
 }

@@ -6,7 +6,8 @@
 #
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
 # composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk,
-# save-dialog-de, save-dialog-gtk-fr, preview, preview-failure.
+# save-dialog-de, save-dialog-gtk-fr, save-replace, save-replace-gtk, save-failure, preview,
+# preview-failure, end-signals.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -23,7 +24,7 @@ built_program=$2
 cli=$3
 load_features "$cli"
 
-for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip xmodmap; do
+for tool in Xvfb openbox wmctrl xdotool xwininfo xprop xclip xmodmap strace; do
   command -v "$tool" >/dev/null || { echo "missing tool: $tool (see scripts/install-deps)" >&2; exit 1; }
 done
 
@@ -31,6 +32,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex e2e.XXXXXX")
 program="$work/quorvex"
 pid=
+launcher=  # how-it-ended.py, when the program runs under it
 step="setting up"
 
 fail() {
@@ -59,6 +61,7 @@ cleanup() {
     for p in $left; do kill "$p" 2>/dev/null || true; done
     wait "$pid" 2>/dev/null || true
   fi
+  if [ -n "$launcher" ]; then wait "$launcher" 2>/dev/null || true; fi
   if ((status != 0)); then
     [ -s "$work/quorvex.log" ] && { echo "--- program output" >&2; cat "$work/quorvex.log" >&2; }
   fi
@@ -88,15 +91,28 @@ mkdir "$work/launches"
 xsession_start wm
 
 program_env=()
+# When set, the program is started through how-it-ended.py, which leaves in this file how it
+# ended ("exit N" or "signal N").
+record_end=
 start_program() {
+  local starter=(setsid)
+  if [ -n "$record_end" ]; then
+    rm -f "$record_end" "$record_end.pid"
+    starter=(python3 "$here/how-it-ended.py" "$record_end")
+  fi
   # Started from another folder: the preview file must still land beside the executable.
   (
     cd "$work/elsewhere"
     export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
     export XDG_RUNTIME_DIR="$work/runtime" E2E_LAUNCHES="$work/launches"
-    exec setsid env PATH="${program_path:-$work/bin:$PATH}" "${program_env[@]}" "$program"
+    exec "${starter[@]}" env PATH="${program_path:-$work/bin:$PATH}" "${program_env[@]}" "$program"
   ) >"$work/quorvex.log" 2>&1 &
   pid=$!
+  if [ -n "$record_end" ]; then
+    launcher=$pid
+    poll 5 test -s "$record_end.pid" || fail "the program did not start"
+    pid=$(cat "$record_end.pid")
+  fi
 }
 
 # ---------------------------------------------------------------------------------------
@@ -541,7 +557,212 @@ scenario_preview_failure() {
   done
 }
 
+# The Save As dialog of either theme, once it is up; sets dialog.
+dialog=
+await_save_dialog() {
+  find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save As$' | head -n1) && [ -n "$dialog" ]; }
+  poll 10 find_dialog || fail "no Save As dialog appeared"
+}
+
+# Types a full path into the Save As dialog and confirms it.
+confirm_save_dialog() {
+  local theme=$1 path=$2
+  to_front "$dialog"
+  xdotool type --delay 5 "$path"
+  if [ "$theme" = gtk ]; then
+    # GTK completes a typed path as it comes; Save, at the bottom right, is pressed once
+    # that has settled. A click while the list of completions is open only closes the list,
+    # as it does for a user, who then clicks again.
+    sleep 1
+    local w h
+    read -r w h < <(xwininfo -id "$dialog" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}')
+    dialog_closed() { [ "$(map_state "$dialog")" != IsViewable ]; }
+    local click
+    for click in 1 2; do
+      xdotool mousemove --window "$dialog" $((w - 50)) $((h - 29)) click 1
+      poll 2 dialog_closed && break
+    done
+  else
+    xdotool key Return
+  fi
+}
+
+# A message box of the program's (captioned Quorvex, neither of its own windows); sets box.
+box=
+find_box() {
+  local id
+  for id in $(windows_of "$pid"); do
+    [ "$id" != "$generator" ] && [ "$id" != "$source_code" ] && [ "$(map_state "$id")" = IsViewable ] &&
+      [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
+  done
+  return 1
+}
+
+# The window the box stands over, as the window manager reads it.
+expect_box_over() {
+  local owner=$1 what=$2 parent
+  parent=$(xprop -id "$box" WM_TRANSIENT_FOR | sed 's/.*# //')
+  ((parent == owner)) || fail "the $what box is transient for $parent, not the window $owner"
+}
+
+# A name typed without extension is saved with ".html"; when a file of that name exists,
+# which the dialog never checked (GTK's checks the name as typed), the program asks first.
+scenario_save_replace() {
+  local theme=$1
+  program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+  [ "$theme" = gtk ] && program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
+  printf 'my own page\n' >"$work/saved/page.html"
+  cp "$work/saved/page.html" "$work/old-page"
+  open_generator
+  generate_code break-frames
+  snippet "$work/expected" break-frames
+
+  local answer
+  for answer in no yes; do
+    step="saving as page without extension ($theme), answering $answer"
+    click_save_to_file
+    await_save_dialog
+    confirm_save_dialog "$theme" "$work/saved/page"
+    poll 5 find_box || fail "no question before page.html was replaced"
+    expect_box_over "$source_code" "question"
+    expect_file_bytes "$work/saved/page.html" "$work/old-page" "page.html while the question is open"
+    if [ "$answer" = no ]; then
+      xdotool key Return  # No is the default
+      # The dialog opens again on the longer name; cancelled there, nothing is written.
+      dialog=
+      await_save_dialog
+      to_front "$dialog"
+      xdotool key Escape
+      dialog_gone() { [ "$(map_state "$dialog")" != IsViewable ]; }
+      poll 5 dialog_gone || fail "the save dialog stayed open"
+      expect_file_bytes "$work/saved/page.html" "$work/old-page" "page.html after No"
+    else
+      to_front "$box"
+      xdotool key alt+y
+      replaced() { cmp -s "$work/saved/page.html" "$work/expected"; }
+      poll 5 replaced || expect_file_bytes "$work/saved/page.html" "$work/expected" "page.html after Yes"
+    fi
+  done
+  [ "$(ls -A "$work/saved")" = page.html ] || fail "the folder holds: $(ls -A "$work/saved")"
+  close_and_expect_exit
+}
+
+# A Save that fails is reported over the Source Code window, where Save was pressed.
+scenario_save_failure() {
+  program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+  open_generator
+  generate_code break-frames
+  step="saving into a folder that does not exist"
+  click_save_to_file
+  await_save_dialog
+  confirm_save_dialog qt "$work/no such folder/page.html"
+  poll 5 find_box || fail "no error box after a failed save"
+  expect_box_over "$source_code" "error"
+  xdotool key Return
+  close_and_expect_exit
+}
+
+# The end the program came to must be the signal's, after a clean close: the windows gone,
+# nothing of it left running.
+expect_ended_by() {
+  local signal=$1 number
+  number=$(kill -l "$signal")
+  poll 5 test -s "$record_end" || fail "the program still runs 5 s after SIG$signal"
+  [ "$(cat "$record_end")" = "signal $number" ] ||
+    fail "after SIG$signal the program ended with $(cat "$record_end"), not by the signal"
+  local left
+  left=$(pgrep -s "$pid" || true)
+  [ -z "$left" ] || fail "processes left behind: $(ps -o pid=,args= -p "${left//$'\n'/,}")"
+  pid=
+  wait "$launcher"
+  launcher=
+}
+
+# SIGTERM, SIGINT and SIGHUP end the program through its event loop, whatever it shows (the
+# Source Code window, a save dialog of either theme, an error box), and the shell sees the
+# signal; one that arrives while a save is being written lets the write finish first, so
+# the saved file is whole and nothing else is left in its folder.
+scenario_end_signals() {
+  record_end=$work/ended
+  local case signal
+  for case in TERM:source-code INT:qt-dialog HUP:gtk-dialog TERM:error-box HUP:splash; do
+    signal=${case%%:*}
+    program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+    [ "${case#*:}" = gtk-dialog ] && program_env=(XDG_CURRENT_DESKTOP=GNOME QT_QPA_PLATFORMTHEME=gtk3)
+    step="sending SIG$signal with the program at ${case#*:}"
+    if [ "${case#*:}" = splash ]; then
+      start_program
+      poll 5 find_splash || fail "no splash window"
+    else
+      open_generator
+      generate_code break-frames
+    fi
+    case ${case#*:} in
+    qt-dialog | gtk-dialog)
+      click_save_to_file
+      await_save_dialog
+      ;;
+    error-box)
+      click_save_to_file
+      await_save_dialog
+      confirm_save_dialog qt "$work/no such folder/page.html"
+      poll 5 find_box || fail "no error box"
+      ;;
+    esac
+    kill -s "$signal" "$pid"
+    expect_ended_by "$signal"
+    [ -z "$(ls -A "$work/saved")" ] || fail "the folder holds: $(ls -A "$work/saved")"
+  done
+
+  # strace slows the disk for the program below; only root may trace a process that is not
+  # its child where the kernel restricts tracing (Yama's ptrace_scope).
+  if (($(id -u) != 0)) && (($(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0) > 0)); then
+    echo "not run: a signal mid-write (strace may not trace the program as this user)"
+    return 0
+  fi
+  # A 1 MB address makes a snippet whose writing can be caught.
+  local value="$work/address" caught
+  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  for signal in TERM INT HUP; do
+    program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+    open_generator
+    choose popup-page
+    step="pasting a 1 MB address"
+    xclip -selection clipboard -i "$value"
+    click_panel_box 96 88 241 21
+    xdotool key ctrl+a ctrl+v
+    generate_code popup-page
+    step="sending SIG$signal while the snippet is being saved"
+    click_save_to_file
+    await_save_dialog
+    # The disk made slow for the program: each fsync waits a second before it starts, so the
+    # file is caught open, written and not yet flushed.
+    strace -q -p "$pid" -e trace=fsync -e inject=fsync:delay_enter=1000000 -o /dev/null &
+    local tracer=$!
+    traced() { [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$pid/status")" != 0 ]; }
+    poll 5 traced || fail "strace did not attach"
+    python3 "$here/signal-mid-write.py" "$pid" "$work/saved" "$signal" 20 >"$work/caught" &
+    local watcher=$!
+    confirm_save_dialog qt "$work/saved/page.html"
+    wait "$watcher"
+    caught=$(cat "$work/caught")
+    [ "$caught" = caught ] || fail "the save was not caught while it wrote"
+    expect_ended_by "$signal"
+    wait "$tracer" || true
+    # Whole: the address in it, shortened, gives what quorvex-cli writes for the short one.
+    [ "$(ls -A "$work/saved")" = page.html ] || fail "the folder holds: $(ls -A "$work/saved")"
+    snippet "$work/expected" popup-page --set Edit12=http://www.example.com/A
+    LC_ALL=C sed 's/a\{1000,\}/A/' "$work/saved/page.html" >"$work/shortened"
+    expect_file_bytes "$work/shortened" "$work/expected" "the file saved as the signal came"
+    rm "$work/saved/page.html"
+  done
+}
+
 case $scenario in
+end-signals) scenario_end_signals ;;
+save-replace) scenario_save_replace qt ;;
+save-replace-gtk) scenario_save_replace gtk ;;
+save-failure) scenario_save_failure ;;
 source-code-to-front) scenario_source_code_to_front ;;
 save-dialog-gtk) scenario_save_dialog gtk C.UTF-8 'Save As' ;;
 save-dialog-de) scenario_save_dialog qt de_DE.UTF-8 'Speichern unter' ;;

@@ -7,7 +7,9 @@
 namespace quorvex::test {
 
 GeneratorWindow::GeneratorWindow()
-    : failures_([this](const QString& caption, const QString& text) { reports.emplace_back(caption, text); })
+    : failures_([this](QWidget* owner, const QString& caption, const QString& text) {
+        reports.push_back({owner, caption, text});
+    })
     , form4_(std::make_unique<TForm4>(failures_))
     , form2_(std::make_unique<TForm2>(*form4_, failures_, [this](const std::string& path, std::uintptr_t owner) {
         launches.push_back({path, owner});

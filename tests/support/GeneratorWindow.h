@@ -36,7 +36,12 @@ public:
         std::uintptr_t owner;
     };
     std::vector<Launch> launches;  // the browser requests, in order
-    std::vector<std::pair<QString, QString>> reports;  // the failures shown: caption, text
+    struct Report {
+        QWidget* owner;  // the window the box stands over
+        QString caption;
+        QString text;
+    };
+    std::vector<Report> reports;  // the failures shown
 
 private:
     FailureReporter failures_;

@@ -53,7 +53,7 @@ private:
     TxpButton* button_ = nullptr;
     QLineEdit* other_ = nullptr;
     std::vector<Report> reports_;
-    const FailureReporter failures_{[this](const QString& caption, const QString& text) {
+    const FailureReporter failures_{[this](QWidget*, const QString& caption, const QString& text) {
         reports_.push_back({caption, text});
     }};
 };
@@ -196,7 +196,7 @@ void ButtonTest::failureInClickIsReportedOnce()
     QFETCH(QString, shown);
 
     int ran = 0;
-    connect(button_, &TxpButton::clicked, this, Reported(failures_, [&] {
+    connect(button_, &TxpButton::clicked, this, Reported(failures_, window_, [&] {
         ++ran;
         if (asFailure)
             throw quorvex::Failure(raised.toStdString());

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -61,6 +62,8 @@ enum class Cache { Unset, Absolute, Relative, HomeIsAFile };
 enum class Expect { Beside, XdgCache, HomeCache, Failure };
 // What another user (or the user's own mistake) left where the preview goes.
 enum class Planted { Nothing, LinkNamedPreview, CacheOpenToAll, CacheOfAnotherUser, CacheLinkedToAnotherUsers };
+// Who else is in the group that may write the user's cache folder.
+enum class GroupMembers { UserAlone, UserAloneAndListed, AnotherHasItAsPrimary, AnotherListed, NoOne };
 
 struct ProbeRun {
     int status = -1;
@@ -76,6 +79,7 @@ Q_DECLARE_METATYPE(User)
 Q_DECLARE_METATYPE(Cache)
 Q_DECLARE_METATYPE(Expect)
 Q_DECLARE_METATYPE(Planted)
+Q_DECLARE_METATYPE(GroupMembers)
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -91,6 +95,8 @@ private slots:
     void windowsShellRequestCarriesThePathUnquoted();
     void previewGoesWhereTheUserMayWrite_data();
     void previewGoesWhereTheUserMayWrite();
+    void cacheWritableByTheUsersOwnGroupOnly_data();
+    void cacheWritableByTheUsersOwnGroupOnly();
     void linuxLaunchPassesPathAsOneArgument();
     void linuxLauncherFailureIsReported_data();
     void linuxLauncherFailureIsReported();
@@ -273,11 +279,12 @@ namespace {
 
 // Runs the probe at program with the given home and cache variable, as that account.
 ProbeRun RunProbe(const fs::path& program, const fs::path& scratch, const std::optional<quorvex::test::Account>& account,
-                  const std::string& home, const std::optional<std::string>& cache)
+                  const std::string& home, const std::optional<std::string>& cache, mode_t mask = 022)
 {
     const fs::path out = scratch / "probe.out", err = scratch / "probe.err";
     const pid_t child = fork();
     if (child == 0) {
+        ::umask(mask);
         const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (o < 0 || e < 0 || dup2(o, 1) < 0 || dup2(e, 2) < 0 || chdir("/") != 0 ||
@@ -425,6 +432,159 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
         QCOMPARE(info.st_mode & 07777, mode_t(planted == Planted::LinkNamedPreview ? 0755 : 0700));
         QCOMPARE(stat(expected.c_str(), &info), 0);
         QCOMPARE(info.st_uid, account ? account->uid : geteuid());
+    }
+}
+
+namespace {
+
+// Runs a command of the system's account tools; they refuse while another program holds the
+// account files' lock, so a refusal is retried for a while.
+bool RunAccountTool(const std::string& command)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int status = std::system((command + " >/dev/null 2>&1").c_str());
+        if (status == 0)
+            return true;
+        // 10 (useradd, groupadd, userdel, groupdel) and 1 (gpasswd) are "cannot lock".
+        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 1))
+            return false;
+        usleep(100 * 1000);
+    }
+    return false;
+}
+
+// Users and groups made for one test in the system's account database, removed again at the
+// end. Their names carry this process's id, so that test runs side by side never meet.
+class TestAccounts {
+public:
+    ~TestAccounts()
+    {
+        for (auto user = users_.rbegin(); user != users_.rend(); ++user)
+            RunAccountTool("userdel " + *user);
+        for (auto group = groups_.rbegin(); group != groups_.rend(); ++group)
+            RunAccountTool("groupdel " + *group);
+    }
+
+    std::string Name(const char* role) const { return "qvx" + std::to_string(::getpid()) + role; }
+
+    std::optional<gid_t> AddGroup(const char* role)
+    {
+        const std::string name = Name(role);
+        if (!RunAccountTool("groupadd " + name))
+            return std::nullopt;
+        groups_.push_back(name);
+        const group* made = ::getgrnam(name.c_str());
+        return made ? std::optional<gid_t>(made->gr_gid) : std::nullopt;
+    }
+
+    // A user without a home folder whose primary group is the given one.
+    std::optional<quorvex::test::Account> AddUser(const char* role, const char* primaryGroupRole)
+    {
+        const std::string name = Name(role);
+        if (!RunAccountTool("useradd -M -N -s /usr/sbin/nologin -g " + Name(primaryGroupRole) + " " + name))
+            return std::nullopt;
+        users_.push_back(name);
+        const passwd* made = ::getpwnam(name.c_str());
+        return made ? std::optional<quorvex::test::Account>({made->pw_uid, made->pw_gid}) : std::nullopt;
+    }
+
+    bool List(const char* userRole, const char* groupRole)
+    {
+        return RunAccountTool("gpasswd -a " + Name(userRole) + " " + Name(groupRole));
+    }
+
+private:
+    std::vector<std::string> users_;
+    std::vector<std::string> groups_;
+};
+
+}  // namespace
+
+void PreviewTest::cacheWritableByTheUsersOwnGroupOnly_data()
+{
+    QTest::addColumn<GroupMembers>("members");
+    QTest::addColumn<bool>("trusted");
+
+    QTest::newRow("the user's private group") << GroupMembers::UserAlone << true;
+    QTest::newRow("the user's private group, the user also listed") << GroupMembers::UserAloneAndListed << true;
+    QTest::newRow("a group another user has as primary group") << GroupMembers::AnotherHasItAsPrimary << false;
+    QTest::newRow("a group that lists another user") << GroupMembers::AnotherListed << false;
+    QTest::newRow("a group without members") << GroupMembers::NoOne << false;
+}
+
+// With umask 002 (user private groups) the user's ~/.cache is writable by the user's own
+// one-person group: that is still the user's alone. Any group with someone else in it, or
+// with no one in it, is not.
+void PreviewTest::cacheWritableByTheUsersOwnGroupOnly()
+{
+    QFETCH(GroupMembers, members);
+    QFETCH(bool, trusted);
+    if (geteuid() != 0)
+        QSKIP("only root can make the users and groups this needs");
+
+    TestAccounts accounts;
+    QVERIFY(accounts.AddGroup("g"));
+    const std::optional<quorvex::test::Account> user = accounts.AddUser("u", "g");
+    QVERIFY(user);
+    gid_t cacheGroup = user->gid;
+    if (members == GroupMembers::UserAloneAndListed)
+        QVERIFY(accounts.List("u", "g"));
+    if (members == GroupMembers::AnotherHasItAsPrimary)
+        QVERIFY(accounts.AddUser("o", "g"));
+    if (members == GroupMembers::AnotherListed) {
+        QVERIFY(accounts.AddGroup("og"));
+        QVERIFY(accounts.AddUser("o", "og"));
+        QVERIFY(accounts.List("o", "g"));
+    }
+    if (members == GroupMembers::NoOne) {
+        const std::optional<gid_t> empty = accounts.AddGroup("e");
+        QVERIFY(empty);
+        cacheGroup = *empty;
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
+    QVERIFY(mkdtemp(pattern.data()));
+    const fs::path scratch = pattern;
+    struct Remover {
+        fs::path scratch;
+        ~Remover()
+        {
+            std::error_code ignored;
+            fs::remove_all(scratch, ignored);
+            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
+        }
+    } remover{scratch};
+    fs::permissions(scratch, fs::perms(0755));
+    // The home and its cache folder as the user's own programs leave them under umask 002.
+    const fs::path home = scratch / "home";
+    const fs::path cache = home / ".cache";
+    fs::create_directories(cache);
+    for (const fs::path& folder : {home, cache}) {
+        QCOMPARE(chown(folder.c_str(), user->uid, cacheGroup), 0);
+        fs::permissions(folder, fs::perms(0775));
+    }
+    const fs::path program = fs::path(PROBE_INSTALL_FOLDER) / "quorvex";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(PREVIEW_PROBE, program, fs::copy_options::overwrite_existing);
+    fs::permissions(program, fs::perms(0755));
+
+    const ProbeRun run = RunProbe(program, scratch, user, home.string(), std::nullopt, 002);
+    const fs::path expected = cache / "quorvex" / "preview.html";
+    if (trusted) {
+        QCOMPARE(run.err, std::string());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, expected.string());
+        QCOMPARE(ReadAll(expected), TextForm(quorvex::WritePopupPage, quorvex::FieldSet()));
+        // The folder made for the preview is still for the user alone.
+        struct stat info {};
+        QCOMPARE(stat(expected.parent_path().c_str(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QCOMPARE(info.st_uid, user->uid);
+    } else {
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, "Cannot create file \"" + expected.string() + "\". The folder \"" + cache.string() +
+                              "\" can be written by other users");
+        QVERIFY(!fs::exists(expected));
     }
 }
 

@@ -306,6 +306,65 @@ private slots:
         QVERIFY(text == pasted);
     }
 
+    void longValueIsNotRepaintedWhileIdle_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("other");  // a field of the same panel, with its short value
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("blinks");
+        QTest::newRow("Edit12, a short value") << "Label10" << "Edit12" << "Edit13" << 20 << true;
+        QTest::newRow("Edit12, 200 000 characters") << "Label10" << "Edit12" << "Edit13" << 200'000 << false;
+        QTest::newRow("ComboBox1, 200 000 characters") << "Label5" << "ComboBox1" << "Edit7" << 200'000 << false;
+    }
+
+    // Qt's line edit measures its whole text on every paint: with a very long value the
+    // blinking cursor, painting it twice a second, kept the idle program busy. Such a field
+    // keeps a steady cursor while it has the focus; the others blink as before.
+    void longValueIsNotRepaintedWhileIdle()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, field);
+        QFETCH(QString, other);
+        QFETCH(int, length);
+        QFETCH(bool, blinks);
+
+        struct PaintCount : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint;
+                return false;
+            }
+        };
+        const auto painted = [](QWidget* control, auto&& idle) {
+            QLineEdit* text = qobject_cast<QComboBox*>(control) ? qobject_cast<QComboBox*>(control)->lineEdit()
+                                                                 : qobject_cast<QLineEdit*>(control);
+            PaintCount count;
+            text->installEventFilter(&count);
+            idle();
+            text->removeEventFilter(&count);
+            return count.paints;
+        };
+
+        QGuiApplication::clipboard()->setText(QString(length, u'x'));
+        Click(Named(label));
+        QWidget* control = Named(field);
+        Click(control, QPoint(6, control->height() / 2));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        QTest::qWait(200);  // the paste painted
+
+        const int whileIdle = painted(control, [] { QTest::qWait(1600); });
+        QCOMPARE(whileIdle > 0, blinks);
+
+        // Elsewhere the cursor blinks again.
+        QWidget* next = Named(other);
+        Click(next, QPoint(6, next->height() / 2));
+        QTest::qWait(200);
+        QVERIFY(painted(next, [] { QTest::qWait(1600); }) > 0);
+    }
+
     void tabOrderOfPanelsWithTheirOwn_data()
     {
         QTest::addColumn<QString>("label");
@@ -361,8 +420,9 @@ private slots:
 
         const auto& reports = window_->reports;
         QCOMPARE(reports.size(), std::size_t(1));
-        QCOMPARE(reports[0].first, QStringLiteral("Quorvex"));
-        QCOMPARE(reports[0].second, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QCOMPARE(reports[0].caption, QStringLiteral("Quorvex"));
+        QCOMPARE(reports[0].text, QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(blocker));
+        QCOMPARE(reports[0].owner, Form2);
         QVERIFY(window_->launches.empty());
         QCOMPARE(MemoText(), CoreText(quorvex::WriteMetasearch));
     }

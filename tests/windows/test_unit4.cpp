@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 #include <optional>
 
 #include "Application.h"
@@ -33,6 +34,7 @@ void Fill(TMemo& memo, const std::vector<std::string>& lines)
 }
 
 struct Report {
+    QWidget* owner;
     QString caption;
     QString text;
 };
@@ -40,6 +42,7 @@ struct Report {
 struct DialogCall {
     QWidget* owner;
     QString fileName;
+    QString startName;
     QString filter;
 };
 
@@ -68,6 +71,9 @@ private slots:
     void saveFailureIsReportedAndTextKept_data();
     void saveFailureIsReportedAndTextKept();
     void saveDialogRemembersLastConfirmedChoice();
+    void failedSaveBoxStandsOverThisWindow();
+    void replacingAFileTheDialogDidNotCheckIsAsked_data();
+    void replacingAFileTheDialogDidNotCheckIsAsked();
 
     void selectAllThenCopyTakesWholeText();
     void copyTakesOnlyTheSelection();
@@ -90,8 +96,8 @@ private:
     std::vector<Report> reports_;
     std::vector<DialogCall> dialogCalls_;
     std::optional<SaveChoice> dialogAnswer_;  // what the save dialog answers next
-    const FailureReporter failures_{[this](const QString& caption, const QString& text) {
-        reports_.push_back({caption, text});
+    const FailureReporter failures_{[this](QWidget* owner, const QString& caption, const QString& text) {
+        reports_.push_back({owner, caption, text});
     }};
 };
 
@@ -102,7 +108,7 @@ void SourceCodeWindowTest::init()
     dialogCalls_.clear();
     dialogAnswer_ = std::nullopt;
     form_ = new TForm4(failures_, [this](QWidget* owner, const TSaveDialog& dialog) {
-        dialogCalls_.push_back({owner, dialog.FileName(), dialog.Filter()});
+        dialogCalls_.push_back({owner, dialog.FileName(), dialog.StartName(), dialog.Filter()});
         return dialogAnswer_;
     });
     form_->Show();
@@ -248,7 +254,8 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept_data()
     const QString missing = dir_.filePath(QStringLiteral("no such folder/a.html"));
     QTest::newRow("missing folder") << missing << QByteArray() << rlim_t(RLIM_INFINITY)
                                     << QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(missing);
-    QTest::newRow("full device") << QStringLiteral("/dev/full") << QByteArray() << rlim_t(RLIM_INFINITY)
+    // A name without a dot gets ".html", so the device is reached through a link of the user's.
+    QTest::newRow("full device") << dir_.filePath(QStringLiteral("full.html")) << QByteArray() << rlim_t(RLIM_INFINITY)
                                  << QStringLiteral("Stream write error.");
     // The file-size limit makes the write fail half-way for real, as a full disk does.
     QTest::newRow("disk full half-way, the old file kept")
@@ -270,7 +277,10 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
 
     if (path.endsWith(QStringLiteral("pipe.html")))
         QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    if (!older.isNull()) {
+    if (path.endsWith(QStringLiteral("full.html"))) {
+        QFile::remove(path);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    } else if (!older.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(older);
@@ -292,10 +302,11 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     QCOMPARE(reports_.size(), std::size_t(1));
     QCOMPARE(reports_[0].caption, QStringLiteral("Quorvex"));
     QCOMPARE(reports_[0].text, shown);
+    QCOMPARE(reports_[0].owner, form_);
     QCOMPARE(Bytes(form_->Memo1->Lines.HeldText()), Bytes(BreakFramesTextForm()));
     QVERIFY(form_->isVisible());
     if (path.startsWith(dir_.path())) {
-        if (!path.endsWith(QStringLiteral("pipe.html")))
+        if (!isDevice && !path.endsWith(QStringLiteral("pipe.html")))
             QCOMPARE(FileBytes(path), older.isNull() ? QByteArray("<unreadable>") : older);
         // No temporary file left beside it.
         const QStringList hidden = QDir(dir_.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
@@ -308,6 +319,7 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
         QVERIFY(S_ISCHR(after.st_mode));
         QCOMPARE(after.st_rdev, device.st_rdev);
         QCOMPARE(after.st_ino, device.st_ino);
+        QVERIFY(QFileInfo(path).isSymLink());
     }
 }
 
@@ -325,6 +337,8 @@ void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
 
     QCOMPARE(dialogCalls_.size(), std::size_t(3));
     QCOMPARE(dialogCalls_[0].owner, form_);
+    for (const DialogCall& call : dialogCalls_)
+        QCOMPARE(call.startName, call.fileName);  // opens where the last confirmed save was
     QCOMPARE(dialogCalls_[0].fileName, QString());
     QCOMPARE(dialogCalls_[0].filter, QStringLiteral("Html (*.html)"));
     for (std::size_t later : {1, 2}) {
@@ -335,6 +349,141 @@ void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
     QCOMPARE(FileBytes(first), QByteArray("kept"));
     QCOMPARE(form_->SaveDialog1.Filters(), QStringList({"Html (*.html)", "Text (*.txt)"}));
     QCOMPARE(form_->SaveDialog1.DefaultSuffix(), QStringLiteral("html"));
+}
+
+// The error box itself, as the program shows it: a child of the Source Code window, where
+// Save was pressed, not of whichever window happens to be active or the main one.
+void SourceCodeWindowTest::failedSaveBoxStandsOverThisWindow()
+{
+    const FailureReporter shown;  // the real error box
+    QWidget elsewhere;            // another of the program's windows, active when Save fails
+    const QString missing = dir_.filePath(QStringLiteral("no such folder/a.html"));
+    TForm4 form(shown, [&](QWidget*, const TSaveDialog&) {
+        return std::optional<SaveChoice>(SaveChoice{missing, QStringLiteral("Html (*.html)")});
+    });
+    form.Show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    form.Memo1->setPlainText(QStringLiteral("text"));
+
+    QWidget* boxOwner = nullptr;  // the box's parent widget, once it was seen
+    QWindow* boxParent = nullptr;
+    // Looks for the box while it waits for an answer, and answers it.
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, &form, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        boxOwner = modal->parentWidget();
+        boxParent = modal->windowHandle()->transientParent();
+        answer.stop();
+        modal->close();
+    });
+    answer.start(10);
+    const QPoint save = form.xpButton3->geometry().center();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, save);
+    QCOMPARE(boxOwner, &form);
+    QCOMPARE(boxParent, form.windowHandle());
+}
+
+void SourceCodeWindowTest::replacingAFileTheDialogDidNotCheckIsAsked_data()
+{
+    QTest::addColumn<QString>("typed");         // the name the dialog confirmed
+    QTest::addColumn<QStringList>("existing");  // files there before, holding "old"
+    QTest::addColumn<QList<bool>>("answers");   // to each question, in order
+    QTest::addColumn<QStringList>("asked");     // the files asked about
+    QTest::addColumn<QString>("saved");         // the file written, or none
+
+    QTest::newRow("longer name exists, replaced") << "page" << QStringList{"page.html"} << QList<bool>{true}
+                                                 << QStringList{"page.html"} << "page.html";
+    // Refused: the dialog opens again on the longer name, and is cancelled there.
+    QTest::newRow("longer name exists, kept") << "page" << QStringList{"page.html"} << QList<bool>{false}
+                                             << QStringList{"page.html"} << QString();
+    QTest::newRow("longer name exists, the name as typed too") << "page" << QStringList{"page", "page.html"}
+                                                              << QList<bool>{true} << QStringList{"page.html"}
+                                                              << "page.html";
+    QTest::newRow("longer name is a dangling link") << "page" << QStringList{"@page.html"} << QList<bool>{false}
+                                                   << QStringList{"page.html"} << QString();
+    QTest::newRow("longer name free") << "page" << QStringList{"page"} << QList<bool>{} << QStringList{}
+                                     << "page.html";
+    // The dialog itself asked about the very name it gave back.
+    QTest::newRow("confirmed name exists") << "page.txt" << QStringList{"page.txt", "page.txt.html"}
+                                          << QList<bool>{} << QStringList{} << "page.txt";
+}
+
+// A name confirmed without an extension is saved with ".html": an existing file of that name,
+// which the dialog never checked (GTK's does not), is replaced only when the user says so.
+void SourceCodeWindowTest::replacingAFileTheDialogDidNotCheckIsAsked()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, existing);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QString, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString& name : existing) {
+        if (name.startsWith(u'@')) {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(name.mid(1))));
+            continue;
+        }
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+
+    std::vector<QString> dialogStarts;
+    QStringList questions;
+    std::vector<QWidget*> questionOwners;
+    TForm4* form = nullptr;
+    form = new TForm4(
+        failures_,
+        [&](QWidget*, const TSaveDialog& dialog) -> std::optional<SaveChoice> {
+            dialogStarts.push_back(dialog.StartName());
+            if (dialogStarts.size() > 1)
+                return std::nullopt;  // reopened after a refusal: cancelled
+            return SaveChoice{dir.filePath(typed), QStringLiteral("Html (*.html)")};
+        },
+        [&](QWidget* owner, const QString& fileName) {
+            questions.append(QDir(dir.path()).relativeFilePath(fileName));
+            questionOwners.push_back(owner);
+            return questions.size() <= answers.size() && answers[questions.size() - 1];
+        });
+    std::unique_ptr<TForm4> owned(form);
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Memo1->setPlainText(QStringLiteral("new"));
+
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, form->xpButton3->geometry().center());
+
+    QCOMPARE(questions, asked);
+    for (QWidget* owner : questionOwners)
+        QCOMPARE(owner, form);
+    const bool refused = !answers.isEmpty() && !answers.constLast();
+    QCOMPARE(dialogStarts.size(), std::size_t(refused ? 2 : 1));
+    if (refused) {
+        QCOMPARE(dialogStarts[1], dir.filePath(asked.constLast()));
+        QCOMPARE(form->SaveDialog1.FileName(), QString());  // nothing confirmed
+    }
+    for (const QString& name : existing) {
+        if (name != saved && !name.startsWith(u'@'))
+            QCOMPARE(FileBytes(dir.filePath(name)), QByteArray("old"));
+    }
+    if (!saved.isEmpty()) {
+        QCOMPARE(FileBytes(dir.filePath(saved)), QByteArray("new"));
+        QCOMPARE(form->SaveDialog1.FileName(), dir.filePath(saved));
+    }
+    const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList expectedLeft;
+    for (const QString& name : existing)
+        expectedLeft.append(name.startsWith(u'@') ? name.mid(1) : name);
+    if (!saved.isEmpty() && !expectedLeft.contains(saved))
+        expectedLeft.append(saved);
+    expectedLeft.sort();
+    QCOMPARE(left, expectedLeft);
 }
 
 void SourceCodeWindowTest::selectAllThenCopyTakesWholeText()

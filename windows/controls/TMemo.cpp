@@ -2,7 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <stdexcept>
 
@@ -46,6 +48,7 @@ void TMemoLines::Replace(const Composer& compose)
     QString shown = QString::fromLocal8Bit(kept_.text.data(), qsizetype(kept_.text.size()));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo_.setPlainText(shown);
+    memo_.KeepLongLinesLaidOut();
     edited_ = false;
 }
 
@@ -105,6 +108,17 @@ TMemo::TMemo(QWidget* parent)
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
     setPalette(colours);
+}
+
+// The plain-text layout drops a line's glyphs after laying it out and shapes the line again on
+// every paint; for a line of megabytes that is half a second each time, and as much memory
+// allocated and freed again. Such a line keeps its glyphs instead.
+void TMemo::KeepLongLinesLaidOut()
+{
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() >= kLongLine)
+            block.layout()->setCacheEnabled(true);
+    }
 }
 
 void TMemo::SelectAll()

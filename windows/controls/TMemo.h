@@ -53,4 +53,9 @@ public:
     void SelectAll();
     // Puts the selection on the clipboard as plain text; with nothing selected, nothing.
     void CopyToClipboard();
+
+    // Keeps the glyphs of every line this long once it is laid out, rather than shaping it
+    // again for each paint.
+    void KeepLongLinesLaidOut();
+    static constexpr int kLongLine = 100000;
 };
