@@ -28,7 +28,7 @@ void FailureReporter::RunReported(const std::function<void()>& handler) const
 
 void FailureReporter::ShowException(std::string_view text) const
 {
-    const QString shown = QString::fromLocal8Bit(quorvex::ShownText(text));
+    const QString shown = QString::fromStdString(quorvex::ShownText(text));
     try {
         display_(QCoreApplication::applicationName(), shown);
     } catch (...) {
