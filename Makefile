@@ -11,11 +11,13 @@ run: deps
 	cmake --build --preset release -j$(JOBS)
 	./build/release/windows/quorvex
 
-# The Windows cross build's tests (label wine) run after the native suite.
+# The Windows cross build's tests (label wine) run after the native suite. Qt for Windows is
+# built first, once per machine (scripts/build-qt-windows: 20-25 minutes on 2 cores).
 test: deps
 	cmake --preset debug
 	cmake --build --preset debug -j$(JOBS)
 	ctest --preset debug -j$(JOBS)
+	scripts/build-qt-windows >/dev/null
 	cmake --preset windows
 	cmake --build --preset windows -j$(JOBS)
 	ctest --preset windows -j$(JOBS)
@@ -27,10 +29,12 @@ cli: deps
 package: deps
 	scripts/build-package build/package
 
-# quorvex-cli.exe for 64-bit Windows, cross-built, and its release zip in build/windows.
+# quorvex.exe and quorvex-cli.exe for 64-bit Windows, cross-built, and their release zip in
+# build/windows (Qt for Windows built first, once per machine).
 windows: deps
+	scripts/build-qt-windows >/dev/null
 	cmake --preset windows
-	cmake --build --preset windows -j$(JOBS) --target quorvex-cli
+	cmake --build --preset windows -j$(JOBS) --target quorvex quorvex-cli
 	cpack --preset windows
 
 clean:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "Console.h"
 #include "TextFile.h"
 
 namespace quorvex::cli {
@@ -40,8 +41,7 @@ bool StandardOutput::Flush(int& error)
 {
     const std::string text = text_.str();
     errno = 0;
-    // One call writes a text of any size straight through, so errno is this write's.
-    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    if (WriteStandardOutput(text))
         return true;
     error = errno != 0 ? errno : EIO;
     return false;

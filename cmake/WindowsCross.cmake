@@ -1,6 +1,19 @@
-# What the Windows cross build (cmake/mingw-w64.cmake) needs besides the compiler: CLI11 and
-# GoogleTest built for Windows, and wine to run what the build runs (test discovery, the
-# tests themselves).
+# What the Windows cross build (cmake/mingw-w64.cmake) needs besides the compiler: Qt built for
+# Windows, CLI11 and GoogleTest built for Windows, and wine to run what the build runs (test
+# discovery, the tests themselves).
+
+# Qt for Windows is built once per machine, outside the checkout, by scripts/build-qt-windows
+# (make windows and make test run it); the script says where.
+if(QUORVEX_WINDOWS)
+  execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/build-qt-windows --prefix
+                  OUTPUT_VARIABLE QUORVEX_QT_WINDOWS OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE qt_result)
+  if(NOT qt_result EQUAL 0 OR NOT EXISTS ${QUORVEX_QT_WINDOWS}/.built)
+    message(FATAL_ERROR "Qt for Windows is not built yet: scripts/build-qt-windows builds it "
+                        "(20-25 minutes on 2 cores, once per machine)")
+  endif()
+  list(APPEND CMAKE_FIND_ROOT_PATH ${QUORVEX_QT_WINDOWS})
+endif()
 
 # CLI11 is header-only, but its CMake package sits in /usr, which must not reach the include
 # path: a copy of its headers and package in a staging root of the build's own is found

@@ -46,7 +46,7 @@ std::int32_t ReadSpinValue(std::string_view text);
 std::optional<std::int32_t> SpinNumber(std::string_view text);
 
 // What a writer reads: the current text of a field, and a spin field's integer.
-// Text() returns bytes of the system code page; the view stays valid until the next
+// Text() returns UTF-8 on every system; the view stays valid until the next
 // Text() call for the same field on the same object.
 class FieldValues {
 public:

@@ -29,7 +29,7 @@ void FailureReporter::RunReported(QWidget* owner, const std::function<void()>& h
 
 void FailureReporter::ShowException(QWidget* owner, std::string_view text) const
 {
-    const QString shown = QString::fromLocal8Bit(quorvex::ShownText(text));
+    const QString shown = QString::fromStdString(quorvex::ShownText(text));
     try {
         display_(owner, QCoreApplication::applicationName(), shown);
     } catch (...) {

@@ -1,79 +1,33 @@
 #include "CommandLine.h"
 
-#include <QMessageLogContext>
-#include <QString>
-#include <QtGlobal>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr auto kHelp = R"(Usage: quorvex [--help | --version]
-
-Opens the Quorvex windows: pick one of ten page features, fill in its fields, and
-Quorvex writes a ready-to-paste HTML and JavaScript snippet. It needs a display
-(X11 or Wayland); quorvex-cli makes the same snippets without one.
-
-  --help     show this help and exit
-  --version  show the version and exit
-
-See quorvex(1).
-)";
-
-int Answer(const char* text)
+int Answer(const std::string& text)
 {
-    std::fputs(text, stdout);
+    AnswerToConsole();
+    std::fputs(text.c_str(), stdout);
     // A reader that went away, or a full disk, is not an answer given.
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
-// A message held while the display opens; the context's texts are Qt's own literals.
-struct HeldMessage {
-    QtMsgType type;
-    const char* file;
-    int line;
-    const char* function;
-    const char* category;
-    QString text;
-};
-
-bool holding = false;
-QtMessageHandler previousHandler = nullptr;
-std::vector<HeldMessage> held;
-
-std::string DisplayVariables()
+std::string HelpText()
 {
-    std::string named;
-    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (!value || !*value)
-            continue;
-        named += named.empty() ? "" : ", ";
-        named += std::string(variable) + "=" + value;
-    }
-    return named;
-}
-
-[[noreturn]] void NoDisplay()
-{
-    const std::string variables = DisplayVariables();
-    const std::string why = variables.empty() ? "no display to show its windows on (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-                                              : "cannot open the display (" + variables + ")";
-    std::fprintf(stderr, "quorvex: %s; quorvex-cli makes the same snippets without one\n", why.c_str());
-    std::fflush(stderr);
-    // Qt is half started: nothing of it is to be run down.
-    std::_Exit(1);
-}
-
-void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    // Qt gives up with a fatal message when no platform plugin could open a display.
-    if (type == QtFatalMsg)
-        NoDisplay();
-    held.push_back({type, context.file, context.line, context.function, context.category, text});
+    const PlatformHelp platform = ThisPlatformHelp();
+    return std::string("Usage: quorvex [--help | --version]\n"
+                       "\n"
+                       "Opens the Quorvex windows: pick one of ten page features, fill in its fields, and\n"
+                       "Quorvex writes a ready-to-paste HTML and JavaScript snippet.")
+         + platform.display
+         + "\n"
+           "\n"
+           "  --help     show this help and exit\n"
+           "  --version  show the version and exit\n"
+           "\n"
+         + platform.seeAlso + "\n";
 }
 
 }  // namespace
@@ -83,32 +37,9 @@ std::optional<int> AnswerCommandLine(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h")
-            return Answer(kHelp);
+            return Answer(HelpText());
         if (argument == "--version")
             return Answer("quorvex (Quorvex) " QUORVEX_VERSION "\n");
     }
     return std::nullopt;
-}
-
-DisplayCheck::DisplayCheck()
-{
-    previousHandler = qInstallMessageHandler(&HoldMessage);
-    holding = true;
-}
-
-DisplayCheck::~DisplayCheck()
-{
-    Opened();
-}
-
-void DisplayCheck::Opened()
-{
-    if (!holding)
-        return;
-    holding = false;
-    qInstallMessageHandler(previousHandler);
-    for (const HeldMessage& message : held)
-        qt_message_output(message.type, QMessageLogContext(message.file, message.line, message.function, message.category),
-                          message.text);
-    held.clear();
 }

@@ -64,7 +64,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-QString FromBytes(std::string_view bytes) { return QString::fromLocal8Bit(bytes.data(), qsizetype(bytes.size())); }
+QString FromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
 // A field's label and control, the control holding the field's initial text.
 QWidget* MakeField(QWidget* panel, const FieldRow& row)
@@ -100,8 +100,8 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     return control;
 }
 
-// The fields as the writers see them: the controls' current texts, as 8-bit text of the
-// system code page.
+// The fields as the writers see them: the controls' current texts in UTF-8, never in the local
+// 8-bit encoding (Windows' ANSI code page), so that a snippet has the same bytes everywhere.
 class ControlValues final : public quorvex::FieldValues {
 public:
     explicit ControlValues(const TForm2& form)
@@ -113,7 +113,7 @@ public:
     {
         const QString text = form_.FieldText(field);
         std::string& bytes = bytes_[std::size_t(field)];
-        bytes = text.toLocal8Bit().toStdString();
+        bytes = text.toUtf8().toStdString();
         return bytes;
     }
 

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -193,9 +192,11 @@ void TForm4::xpButton2Click()
 void TForm4::xpButton3Click()
 {
     // A failure to write is reported where the click is connected; the text stays as it is. A
-    // FIFO that nothing reads is refused at once rather than freeze the window.
+    // FIFO that nothing reads is refused at once rather than freeze the window. The core's
+    // writer takes names in UTF-8 on every system (QFile::encodeName would give Windows' ANSI
+    // code page, where a name outside it loses characters).
     if (SaveDialog1.Execute(this))
-        quorvex::WriteTextFile(QFile::encodeName(SaveDialog1.FileName()).toStdString(), Memo1->Lines.HeldText(),
+        quorvex::WriteTextFile(SaveDialog1.FileName().toStdString(), Memo1->Lines.HeldText(),
                                quorvex::Links::Follow, quorvex::NoReader::Refuse);
 }
 

@@ -23,7 +23,7 @@ QString WithPlainBreaks(QString text)
 
 std::string Bytes(const QString& text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
+    const QByteArray bytes = text.toUtf8();
     return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
@@ -45,7 +45,7 @@ void TMemoLines::Replace(const Composer& compose)
     compose(kept_);
     // One conversion and one call for the whole snippet: Qt lays a long line out once
     // instead of once per added line. A CR LF is one line break in the document.
-    QString shown = QString::fromLocal8Bit(kept_.text.data(), qsizetype(kept_.text.size()));
+    QString shown = QString::fromUtf8(kept_.text.data(), qsizetype(kept_.text.size()));
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo_.setPlainText(shown);
     memo_.KeepLongLinesLaidOut();

@@ -11,7 +11,7 @@ class TMemo;
 // The memo's text as the program's source lines. A writer's snippet is shown with one call
 // and its bytes are kept, so the text form of an unedited snippet is those very bytes; once
 // the user edits the text, the lines are read from what the memo shows. Text crosses to and
-// from bytes in the system code page.
+// from bytes as UTF-8, on Windows too, so that the snippet is the same file everywhere.
 class TMemoLines final : public quorvex::SourceLines {
 public:
     explicit TMemoLines(TMemo& memo);

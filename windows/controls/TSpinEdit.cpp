@@ -25,7 +25,7 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     connect(&repeat_, &QTimer::timeout, this, &TSpinEdit::RepeatStep);
 }
 
-std::int32_t TSpinEdit::Value() const { return quorvex::ReadSpinValue(text().toLocal8Bit().toStdString()); }
+std::int32_t TSpinEdit::Value() const { return quorvex::ReadSpinValue(text().toUtf8().toStdString()); }
 
 void TSpinEdit::SetValue(std::int32_t value)
 {
