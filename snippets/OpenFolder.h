@@ -1,5 +1,5 @@
-// A folder held open by its descriptor, so that names are looked up in it and not by a path
-// that could meanwhile lead elsewhere. POSIX systems only.
+// Descriptors closed with their objects; a folder held open by its descriptor, so that names
+// are looked up in it and not by a path that could meanwhile lead elsewhere. POSIX systems only.
 #pragma once
 
 #include <unistd.h>
@@ -9,16 +9,16 @@
 namespace quorvex {
 
 // Closes the descriptor with the object.
-class OpenFolder {
+class OpenDescriptor {
 public:
-    explicit OpenFolder(int fd = -1) : fd_(fd) {}
-    OpenFolder(OpenFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    OpenFolder& operator=(OpenFolder&& other) noexcept
+    explicit OpenDescriptor(int fd = -1) : fd_(fd) {}
+    OpenDescriptor(OpenDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    OpenDescriptor& operator=(OpenDescriptor&& other) noexcept
     {
         std::swap(fd_, other.fd_);
         return *this;
     }
-    ~OpenFolder()
+    ~OpenDescriptor()
     {
         if (fd_ >= 0)
             ::close(fd_);
@@ -28,5 +28,8 @@ public:
 private:
     int fd_;
 };
+
+// A folder's descriptor, opened for looking names up in it.
+using OpenFolder = OpenDescriptor;
 
 }  // namespace quorvex

@@ -455,23 +455,6 @@ void TakeOver(const std::string& shown, int fd, int oldFd, const struct stat& ol
     KeepAttributes(shown, oldFd, fd);
 }
 
-// A descriptor closed with the object.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int Fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 void WriteTextFileIn(int folder, const std::string& name, const std::string& shown, std::string_view bytes,
@@ -493,7 +476,7 @@ void WriteTextFileIn(int folder, const std::string& name, const std::string& sho
     const bool replacing = exists && S_ISREG(old.st_mode);
     // A file the user may not write is not replaced either, though its folder may allow it.
     // Its descriptor then reads what the new file takes over.
-    const Descriptor oldFile(replacing ? ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY) : -1);
+    const OpenDescriptor oldFile(replacing ? ::openat(folder, name.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY) : -1);
     if (replacing && (oldFile.Fd() < 0 || ::fstat(oldFile.Fd(), &old) != 0))
         throw FileFailure(Step::Create, shown, errno);
 
