@@ -1,13 +1,15 @@
-// Windows tells a console program to stop through its console control handlers. The writer's
-// temporary file is deleted by the system when the program ends, however it ends, so the
-// handler only has to end the program with the status the system's own handler gives
-// (STATUS_CONTROL_C_EXIT), never 0. At once: whatever the main thread holds stays held.
+// Windows tells a console program to stop through its console control handlers, each call
+// in a thread of its own. The writer's unfinished file is deleted by the system when the
+// program ends, however it ends; the handler lets a complete file that is being given its
+// name get it first, then ends the program with the status the system's own handler gives
+// (STATUS_CONTROL_C_EXIT), never 0.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
 #include "Signals.h"
+#include "TextFile.h"
 
 namespace quorvex::cli {
 
@@ -19,6 +21,7 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event)
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
+        RemoveUnfinishedFile();
         TerminateProcess(GetCurrentProcess(), DWORD(STATUS_CONTROL_C_EXIT));
         return TRUE;
     default:

@@ -69,11 +69,15 @@ public:
 // renaming or replacing the folder meanwhile changes nothing. Failures show the file as shown.
 void WriteTextFileIn(int folder, const std::string& name, const std::string& shown, std::string_view bytes,
                      Links links, NoReader noReader);
-
-// Removes the temporary name of a write in progress, if there is one. Safe in a signal
-// handler: a program that ends on SIGINT, SIGTERM, SIGHUP or SIGQUIT calls it there so that
-// nothing is left behind. One write at a time is covered, as a program with one writing thread has.
-void RemoveUnfinishedFile() noexcept;
 #endif
+
+// Makes sure that a program about to end leaves no unfinished file behind; a program that
+// ends on a request to stop calls it just before it ends. Safe in a POSIX signal handler,
+// where it removes the temporary name of a write in progress, if there is one (one write at a
+// time is covered, as a program with one writing thread has). On Windows, where a console
+// control handler runs in a thread of its own and the system deletes an unfinished file when
+// the program ends, it waits until a complete file that is being given its name has it, and
+// keeps any later write from naming its file: the program never ends between the two.
+void RemoveUnfinishedFile() noexcept;
 
 }  // namespace quorvex

@@ -138,6 +138,18 @@ private:
     HANDLE handle_;
 };
 
+// Held while a complete file is given its name: from the moment the system would no longer
+// delete it on ending the program until it has its name, or is deleted.
+SRWLOCK naming = SRWLOCK_INIT;
+
+class NamingHeld {
+public:
+    NamingHeld() { AcquireSRWLockExclusive(&naming); }
+    ~NamingHeld() { ReleaseSRWLockExclusive(&naming); }
+    NamingHeld(const NamingHeld&) = delete;
+    NamingHeld& operator=(const NamingHeld&) = delete;
+};
+
 // A file that replaces nothing yet: deleted again unless it was moved over the target. Until
 // it is complete the system deletes it when it is closed, which ending the program does
 // however it ends (Ctrl+C, the console closed, the task ended).
@@ -174,12 +186,33 @@ public:
     }
 
     HANDLE Get() const { return file_.Get(); }
-    const std::wstring& Path() const { return path_; }
-    // Closes the complete file, kept.
-    bool Close() { return DeleteOnClose(false) && file_.Close(); }
-    void Keep() { path_.clear(); }
+
+    // Gives the complete file the target's name, replacing what has it. Throws the failure,
+    // with the file deleted, when it cannot. A stop request meanwhile waits until it is over.
+    void MoveOver(const std::string& shown, const std::wstring& target)
+    {
+        const NamingHeld held;
+        if (!DeleteOnClose(false) || !file_.Close()) {
+            const DWORD error = GetLastError();
+            Discard();
+            throw StreamWriteError(shown, error);
+        }
+        if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            const DWORD error = GetLastError();
+            Discard();
+            throw CannotCreateFile(shown, ErrnoOf(error));
+        }
+        path_.clear();
+    }
 
 private:
+    void Discard()
+    {
+        file_.Close();
+        DeleteFileW(path_.c_str());
+        path_.clear();
+    }
+
     bool DeleteOnClose(bool deleted)
     {
         FILE_DISPOSITION_INFO disposition{BOOLEAN(deleted)};
@@ -232,11 +265,13 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoRea
     }
 
     TemporaryFile file(path, path);
-    if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get()) || !file.Close())
+    if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get()))
         throw StreamWriteError(path, GetLastError());
-    if (!MoveFileExW(file.Path().c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw CannotCreateFile(path, ErrnoOf(GetLastError()));
-    file.Keep();
+    file.MoveOver(path, wide);
 }
+
+// Called from a console control handler's own thread, which then ends the program: once a
+// naming under way is over, none other starts.
+void RemoveUnfinishedFile() noexcept { AcquireSRWLockExclusive(&naming); }
 
 }  // namespace quorvex
