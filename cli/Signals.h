@@ -11,6 +11,13 @@ namespace quorvex::cli {
 // ignored.
 void RemoveUnfinishedFilesOnSignals();
 
+// The status the program ends with, given the one its work reached. On Windows a stop request
+// is handled in a thread of its own, which ends the program with the request's status once a
+// file being named has its name; when that has begun, the program waits for it rather than
+// end with its own status, so that a Ctrl+C never ends in 0. Elsewhere a signal is handled at
+// once, and this is STATUS.
+int FinalStatus(int status);
+
 // A file size limit (ulimit -f) fails the write that reaches it, which is then reported as
 // any failed write is, instead of ending the program silently by SIGXFSZ.
 void TreatSizeLimitAsWriteError();

@@ -36,6 +36,8 @@ void RemoveUnfinishedFilesOnSignals()
     }
 }
 
+int FinalStatus(int status) { return status; }
+
 void TreatSizeLimitAsWriteError() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void EndAsAFilterOnBrokenPipe(const Failure& failure)

@@ -8,6 +8,8 @@
 #endif
 #include <windows.h>
 
+#include <atomic>
+
 #include "Signals.h"
 #include "TextFile.h"
 
@@ -15,12 +17,15 @@ namespace quorvex::cli {
 
 namespace {
 
+std::atomic<bool> ending{false};  // a handler is ending the program
+
 BOOL WINAPI EndOnConsoleEvent(DWORD event)
 {
     switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
     case CTRL_CLOSE_EVENT:
+        ending = true;
         RemoveUnfinishedFile();
         TerminateProcess(GetCurrentProcess(), DWORD(STATUS_CONTROL_C_EXIT));
         return TRUE;
@@ -32,6 +37,13 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event)
 }  // namespace
 
 void RemoveUnfinishedFilesOnSignals() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+
+int FinalStatus(int status)
+{
+    if (ending)
+        Sleep(INFINITE);
+    return status;
+}
 
 // Windows has no file size limit that ends a program, nor SIGPIPE.
 void TreatSizeLimitAsWriteError() {}

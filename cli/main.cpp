@@ -250,12 +250,8 @@ int Run(int argc, char** argv, StandardOutput& out)
     return 0;
 }
 
-}  // namespace
-
-int CliMain(int argc, char** argv)
+int RunAndFlush(int argc, char** argv)
 {
-    cli::RemoveUnfinishedFilesOnSignals();
-    cli::TreatSizeLimitAsWriteError();
     StandardOutput out;
     const int status = Run(argc, argv, out);
     // A full disk, or a reader that went away where SIGPIPE is ignored (else it ends the
@@ -265,4 +261,13 @@ int CliMain(int argc, char** argv)
         return 1;
     }
     return status;
+}
+
+}  // namespace
+
+int CliMain(int argc, char** argv)
+{
+    cli::RemoveUnfinishedFilesOnSignals();
+    cli::TreatSizeLimitAsWriteError();
+    return cli::FinalStatus(RunAndFlush(argc, argv));
 }

@@ -17,10 +17,12 @@ trap 'rm -rf "$work"' EXIT
 cc -shared -fPIC -O2 -o "$work/hold_write.so" "$here/hold_write.c" -ldl
 
 # The prefix made and its server running before anything is held (wine-run's own settings).
-"$wine_run" "$prefix" cmd /c exit 0
+# Wine's own words go to a log: the services a wine session starts keep what they were given
+# open long after the test.
+"$wine_run" "$prefix" cmd /c exit 0 2>>"$work/wine.log"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY
-wine "$cli" generate popup-page >"$work/snippet.html"
+wine "$cli" generate popup-page >"$work/snippet.html" 2>>"$work/wine.log"
 printf 'old page\r\n' >"$work/old.html"
 
 failures=0
@@ -38,7 +40,7 @@ for c in "${cases[@]}"; do
   [ "$before" = old ] && cp "$work/old.html" "$folder/page.html"
   rm -f "$work/reached"
   HOLD_AT=$step HOLD_IN=$folder HOLD_REACHED=$work/reached LD_PRELOAD=$work/hold_write.so \
-    wine "$cli" generate popup-page -o "$(winepath -w "$folder/page.html")" >"$work/output" 2>&1 &
+    wine "$cli" generate popup-page -o "$(winepath -w "$folder/page.html" 2>>"$work/wine.log")" >"$work/output" 2>&1 &
   pid=$!
   for ((k = 0; k < 600; k++)); do
     [ -e "$work/reached" ] && break
