@@ -178,12 +178,7 @@ public:
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        file_.Close();
-        if (!path_.empty())
-            DeleteFileW(path_.c_str());
-    }
+    ~TemporaryFile() { Discard(); }
 
     HANDLE Get() const { return file_.Get(); }
 
@@ -206,10 +201,12 @@ public:
     }
 
 private:
+    // Closes the file and deletes it, unless it has been given the target's name.
     void Discard()
     {
         file_.Close();
-        DeleteFileW(path_.c_str());
+        if (!path_.empty())
+            DeleteFileW(path_.c_str());
         path_.clear();
     }
 
