@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 // What the window program does before it opens a window: --help and --version answer on
 // standard output without a display. Returns the exit status when the program is done, or
@@ -23,14 +24,23 @@ public:
 };
 
 // What the help says that differs between systems (CommandLineLinux.cpp,
-// CommandLineWindows.cpp): what the windows need, following the first paragraph's last
-// sentence, and where to read more.
+// CommandLineWindows.cpp), each a whole paragraph of its own: the usage line, what the windows
+// need, the options, where to read more; and the switch, beside --help and -h, that asks for
+// help there (nullptr where there is none).
 struct PlatformHelp {
-    const char* display;
+    const char* usage;
+    const char* needs;
+    const char* options;
     const char* seeAlso;
+    const char* helpSwitch;
 };
 PlatformHelp ThisPlatformHelp();
 
-// Makes standard output reach the console the program was started from, where the system
-// does not connect one by itself (a Windows program, as this one, started from cmd).
-void AnswerToConsole();
+// Gives the answer to the user who asked and returns the exit status: on standard output, made
+// to reach the console the program was started from where the system does not connect one by
+// itself (a Windows program, as this one, started from cmd); on Windows, in a message box when
+// the program was started from no console at all.
+int ShowAnswer(const std::string& text);
+
+// Writes the answer on standard output; the exit status tells whether it got there.
+int WriteAnswer(const std::string& text);

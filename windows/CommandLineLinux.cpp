@@ -62,10 +62,16 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 PlatformHelp ThisPlatformHelp()
 {
-    return {" It needs a display\n(X11 or Wayland); quorvex-cli makes the same snippets without one.", "See quorvex(1)."};
+    return {"Usage: quorvex [--help | --version]",
+            "It needs a display (X11 or Wayland); quorvex-cli makes the same snippets without\n"
+            "one.",
+            "  --help     show this help and exit\n"
+            "  --version  show the version and exit",
+            "See quorvex(1).",
+            nullptr};
 }
 
-void AnswerToConsole() {}
+int ShowAnswer(const std::string& text) { return WriteAnswer(text); }
 
 DisplayCheck::DisplayCheck()
 {
