@@ -18,15 +18,25 @@ using OwnerWindow = std::uintptr_t;
 // decoded string, so that any folder name works. Throws Failure when the system cannot tell.
 std::string ProgramFolder();
 
-// Where the preview file goes, in the system's own path notation. "preview.html" beside the
-// program when it runs from a folder of the user's own that no one else may write (a copy in a
-// folder of one's own); an installed program (in the install prefix's bin folder, whoever runs
-// it) or one in any other folder (one the user cannot write, or a shared one) uses
-// "quorvex/preview.html" in the user's cache folder ($XDG_CACHE_HOME when absolute, else
-// ~/.cache), creating that folder for the user alone. Throws Failure when neither can be told
-// or made, or when the cache folder is not the user's own, can be written by others or is a
-// link: another user could then replace the page the browser opens or read it.
+// Where the preview file goes, in the system's own path notation.
+// POSIX: "preview.html" beside the program when it runs from a folder of the user's own that
+// no one else may write (a copy in a folder of one's own); an installed program (in the install
+// prefix's bin folder, whoever runs it) or one in any other folder (one the user cannot write,
+// or a shared one) uses "quorvex/preview.html" in the user's cache folder ($XDG_CACHE_HOME when
+// absolute, else ~/.cache), creating that folder for the user alone. Throws Failure when
+// neither can be told or made, or when the cache folder is not the user's own, can be written
+// by others or is a link: another user could then replace the page the browser opens or read
+// it.
+// Windows: "preview.html" beside the program, the installed one's too (its folder is the
+// user's own, and removing the program removes the file); WritePreviewFile falls back to
+// LocalPreviewPath where that folder cannot be written.
 std::string PreviewPath();
+
+#ifdef _WIN32
+// Windows: "Quorvex\preview.html" in the user's local application data folder, the folder
+// made where it is missing.
+std::string LocalPreviewPath();
+#endif
 
 // Writes bytes as the preview file where PreviewPath says, replacing it whole and never
 // through a link of that name, and gives back its path. On POSIX systems the folder is checked

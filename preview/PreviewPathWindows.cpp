@@ -1,8 +1,11 @@
-// Where the preview goes on Windows: beside the program, as the shell's request expects.
+// Where the preview goes on Windows: beside the program, as the shell's request expects; a
+// copy in a folder the user cannot write uses the user's own local application data folder.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 
 #include <cerrno>
 #include <string>
@@ -35,5 +38,20 @@ std::string ProgramFolder()
 }
 
 std::string PreviewPath() { return ProgramFolder() + "\\preview.html"; }
+
+std::string LocalPreviewPath()
+{
+    PWSTR known = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &known);
+    const std::wstring localAppData = SUCCEEDED(result) ? known : L"";
+    CoTaskMemFree(known);
+    if (localAppData.empty())
+        throw CannotCreate("preview.html", ENOENT);
+    const std::wstring folder = localAppData + L"\\Quorvex";
+    const std::string path = Utf8FromWide(folder) + "\\preview.html";
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+        throw CannotCreate(path, GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT);
+    return path;
+}
 
 }  // namespace quorvex

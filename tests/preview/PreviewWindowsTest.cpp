@@ -2,6 +2,7 @@
 // shell's request for it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +69,27 @@ TEST(PreviewWindows, AFolderNameOutsideTheCodePageWorks)
     EXPECT_TRUE(fs::exists(folder / "preview.html"));
     std::error_code ignored;
     fs::remove_all(temp, ignored);
+}
+
+// A copy in a folder the user cannot write (unpacked under C:\Program Files, on a read-only
+// share) previews into the user's local application data folder. Run by read-only-wine.sh
+// from such a folder; from any other it would write beside itself.
+TEST(PreviewWindows, DISABLED_FromAFolderItCannotWriteGoesToLocalAppData)
+{
+    const Feature& feature = *FeatureKeyed("popup-page");
+    FieldSet values;
+    LineBuffer lines;
+    std::vector<std::string> opened;
+    ShowPreview(feature.write, values, lines, 0, [&](const std::string& path, OwnerWindow) { opened.push_back(path); });
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], LocalPreviewPath());
+    const char* localAppData = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(localAppData, nullptr);
+    EXPECT_EQ(opened[0], std::string(localAppData) + "\\Quorvex\\preview.html");
+    EXPECT_EQ(Read(FromUtf8(opened[0])), SnippetText(feature.write, values));
+    EXPECT_FALSE(fs::exists(FromUtf8(ProgramFolder()) / "preview.html"));
+    EXPECT_EQ(lines.Text(), "");
 }
 
 struct ShellCall {
