@@ -21,6 +21,9 @@ if ! chattr +i "$folder" 2>/dev/null || touch "$folder/probe" 2>/dev/null; then
   exit 77
 fi
 cd "$work"
+# Into a file rather than a pipe, which a wine service started meanwhile could hold open.
+status=0
 "$wine_run" "$prefix" "$folder/preview_tests.exe" --gtest_also_run_disabled_tests \
-  --gtest_filter=PreviewWindows.DISABLED_FromAFolderItCannotWriteGoesToLocalAppData | tee "$work/out.txt"
-grep -q '^\[  PASSED  \] 1 test' "$work/out.txt"
+  --gtest_filter=PreviewWindows.DISABLED_FromAFolderItCannotWriteGoesToLocalAppData >"$work/out.txt" 2>&1 || status=$?
+cat "$work/out.txt"
+((status == 0)) && grep -q '^\[  PASSED  \] 1 test' "$work/out.txt"
