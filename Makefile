@@ -29,8 +29,9 @@ cli: deps
 package: deps
 	scripts/build-package build/package
 
-# quorvex.exe and quorvex-cli.exe for 64-bit Windows, cross-built, and their release zip in
-# build/windows (Qt for Windows built first, once per machine).
+# quorvex.exe and quorvex-cli.exe for 64-bit Windows, cross-built, and their release zip and
+# Windows Installer package in build/windows (Qt for Windows built first, once per machine).
+# QUORVEX_SIGNING_PKCS12 in the environment signs them (cmake/WindowsSign.cmake).
 windows: deps
 	scripts/build-qt-windows >/dev/null
 	cmake --preset windows
