@@ -79,7 +79,6 @@ link="$start_menu/Quorvex.lnk"
 msiexec_status() {
   local status=0
   wine msiexec "$@" >/dev/null 2>&1 || status=$?
-  wineserver -w
   echo "$status"
 }
 
@@ -124,7 +123,6 @@ listed=$(entries)
 [[ $(field "$listed" UninstallString) == MsiExec.exe\ /X\{* ]] || fail "the entry is not removed by Windows Installer: $listed"
 [ "$(realpath "$(winepath -u "$(field "$listed" InstallLocation)")")" = "$(realpath "$installed")" ] ||
   fail "the entry's install folder: $listed"
-grep -qi quorvex "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || fail "no registry entry at all"
 wine reg query 'HKCU\Software\Microsoft\Installer\Products' /s 2>/dev/null | tr -d '\r' |
   grep -q 'ProductIcon.*quorvex\.ico' || fail "the product has no icon for the list of programs"
 
@@ -206,7 +204,6 @@ grep -q 'MSGBOX_OnInit L"A newer version of Quorvex is already installed\.' "$wo
   fail "the refusal does not say why: $(grep MSGBOX "$work/downgrade.trace")"
 xdotool key --window "$refusal" Return
 poll 15 test -s "$work/downgrade.status" || fail "msiexec did not end after the message box"
-wineserver -w
 status=$(cat "$work/downgrade.status")
 ((status == 1603 % 256)) || fail "installing the older version ended with status $status, not 1603"
 listed=$(entries)
@@ -220,6 +217,7 @@ left=$(find "$WINEPREFIX/drive_c" -iname '*quorvex*')
 [ -z "$left" ] || fail "left behind: $left"
 [ ! -e "$installed" ] || fail "the install folder is still there: $(ls -A "$installed")"
 [ -z "$(entries)" ] || fail "the uninstall entry is still there"
+# The registry files are written in full when the server ends by itself.
 wineserver -w
 left=$(grep -i -n 'quorvex' "$WINEPREFIX/system.reg" "$WINEPREFIX/user.reg" || true)
 [ -z "$left" ] || fail "registry entries left behind: $left"
