@@ -5,8 +5,9 @@
     run.py --cli ... --engine firefox --feature popup-page         # some of them in one engine
     run.py --cli ... --write-doc docs/compatibility.md             # everything, then the table
 
-Exits with 1 when a check fails; the table is written only when every check passed in both
-engines.
+Exits with 1 when a check fails, or when a feature's result is not the one the committed data
+(docs/compatibility.json) gives. The table, and the data beside it, are written only when every
+check passed in both engines.
 """
 
 from __future__ import annotations
@@ -21,7 +22,8 @@ sys.dont_write_bytecode = True  # no caches in the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from engine import ProtocolError  # noqa: E402
-from features import ENGINES, FEATURES, HARNESS_CHECK, Feature, Outcome, Run, run_feature  # noqa: E402
+import results  # noqa: E402
+from features import ENGINES, FEATURES, HARNESS_CHECK, RESULTS, Feature, Outcome, Reason, Run, run_feature  # noqa: E402
 
 DOC_HEADER = """# Quorvex snippets in current browsers
 
@@ -47,7 +49,7 @@ pop-up blocker off) and with the blocker's own preference set.
 
 """
 
-VERDICTS = (("works", "work as their panels describe"), ("works in part", "in part"), ("does not work", "not at all"))
+SUMMARY_WORDS = dict(zip(RESULTS, ("work as their panels describe", "in part", "not at all")))
 
 
 def cell(text: str) -> str:
@@ -66,12 +68,22 @@ class EngineRun:
         return f"{self.name} {self.version}"
 
 
+def reason(feature: Feature, result: str | None) -> Reason:
+    if result not in feature.reasons:
+        raise ValueError(f'{feature.key} gave "{result}", for which tests/browser/features.py has no reason; '
+                         "write one there first")
+    return feature.reasons[result]
+
+
 def write_doc(path: Path, catalogue: list[str], runs: list[EngineRun]) -> None:
+    """The table at PATH and the data beside it, from the same runs."""
     features = sorted(FEATURES, key=lambda f: catalogue.index(f.key))
+    # Every reason first: nothing is written when one is missing.
+    reasons = {(f.key, run.engine): reason(f, run.outcomes[f.key].result) for f in features for run in runs}
 
     def counts(run: EngineRun) -> str:
-        made = [sum(f.verdict_in(run.engine) == verdict for f in features) for verdict, _ in VERDICTS]
-        return ", ".join(f"{n} {words}" for n, (_, words) in zip(made, VERDICTS))
+        made = {result: sum(run.outcomes[f.key].result == result for f in features) for result in RESULTS}
+        return ", ".join(f"{made[result]} {SUMMARY_WORDS[result]}" for result in RESULTS)
 
     browsers = " and ".join(run.title for run in runs)
     summary = "In short: " + "; ".join(f"{run.name} {run.version.split('.')[0]}: {counts(run)}"
@@ -81,19 +93,26 @@ def write_doc(path: Path, catalogue: list[str], runs: list[EngineRun]) -> None:
     rows = []
     for feature in features:
         name = runs[0].outcomes[feature.key].name
-        results = [f"**{feature.verdict_in(run.engine)}.** {' '.join(run.outcomes[feature.key].observed)}"
-                   for run in runs]
+        found = [f"**{run.outcomes[feature.key].result}.** {' '.join(run.outcomes[feature.key].observed)}"
+                 for run in runs]
+        why = " ".join(dict.fromkeys(reasons[feature.key, run.engine].why for run in runs))
         rows.append(f"| {catalogue.index(feature.key) + 1} | {cell(name)} | {cell(feature.support)} | "
-                    + " | ".join(cell(r) for r in results) + f" | {cell(feature.reason)} |")
+                    + " | ".join(cell(r) for r in found) + f" | {cell(why)} |")
     path.write_text(DOC_HEADER.format(browsers=browsers) + summary + head + "\n".join(rows) + "\n",
                     encoding="utf-8")
+    results.write(results.data_path(path), results.make_data(
+        [{"key": run.engine, "name": run.name, "version": run.version} for run in runs],
+        [{"key": feature.key,
+          "results": {run.engine: {"result": run.outcomes[feature.key].result,
+                                   "why": reasons[feature.key, run.engine].short} for run in runs}}
+         for feature in features]))
 
 
 def report(run: EngineRun, chosen: list[Feature], seconds: float) -> None:
     print(f"{run.title}, {seconds:.1f} s")
     for feature in chosen:
         outcome = run.outcomes[feature.key]
-        print(f"{'ok  ' if outcome.passed else 'FAIL'} {feature.key}: {feature.verdict_in(run.engine)}")
+        print(f"{'ok  ' if outcome.passed else 'FAIL'} {feature.key}: {outcome.result or 'no result'}")
         for what, ok, detail in outcome.checks:
             print(f"     {'ok  ' if ok else 'FAIL'} {what}" + (f"\n          {detail}" if detail else ""))
         for sentence in outcome.observed:
@@ -109,7 +128,10 @@ def main() -> int:
         parser.add_argument(f"--{engine}", metavar="PROGRAM", help=f"the {engine} program (found by itself when left out)")
     parser.add_argument("--feature", action="append", default=[],
                         help="a feature key from 'quorvex-cli list', or 'offline'; repeatable")
-    parser.add_argument("--write-doc", type=Path, metavar="FILE", help="write the compatibility table to FILE")
+    parser.add_argument("--write-doc", type=Path, metavar="FILE",
+                        help="write the compatibility table to FILE, and its data beside it (FILE with .json)")
+    parser.add_argument("--committed", type=Path, default=results.COMMITTED, metavar="FILE",
+                        help="the data the results must agree with (default: the repository's %(default)s)")
     args = parser.parse_args()
 
     everything = [*FEATURES, HARNESS_CHECK]
@@ -121,6 +143,8 @@ def main() -> int:
     chosen = [known[key] for key in args.feature] if args.feature and not full else everything
     engines = list(ENGINES) if full or not args.engine else list(dict.fromkeys(args.engine))
 
+    committed = results.load(args.committed)
+    changes: list[str] = []
     runs: list[EngineRun] = []
     catalogue: list[str] = []
     for engine in engines:
@@ -135,6 +159,13 @@ def main() -> int:
                 return 1
             outcomes = {f.key: run_feature(run, f) for f in chosen}
             runs.append(EngineRun(engine, browser.name, browser.version, outcomes))
+            measured = {f.key: outcomes[f.key].result for f in chosen if f is not HARNESS_CHECK}
+            changed = results.differences(committed, engine, browser.version, measured, args.committed.name)
+            changes += changed.values()
+            # A full run writes the new data; any other run must agree with it.
+            if not full:
+                for key, sentence in changed.items():
+                    outcomes[key].check("the result is the one the committed data gives", False, sentence)
         except (ProtocolError, RuntimeError) as failure:  # no browser to run the checks in
             print(f"{engine}: {failure}", file=sys.stderr)
             return 1
@@ -144,12 +175,19 @@ def main() -> int:
         report(runs[-1], chosen, time.monotonic() - started)
 
     passed = all(o.passed for run in runs for o in run.outcomes.values())
+    if changes:
+        print("\n".join(["", *changes, "" if full else results.how_to_regenerate(args.committed.name)]),
+              file=sys.stderr)
     if full:
         if not passed:
             print("table not written: a check failed", file=sys.stderr)
-        else:
+            return 1
+        try:
             write_doc(args.write_doc, catalogue, runs)
-            print(f"wrote {args.write_doc}")
+        except ValueError as missing:
+            print(f"table not written: {missing}", file=sys.stderr)
+            return 1
+        print(f"wrote {args.write_doc} and {results.data_path(args.write_doc)}")
     return 0 if passed else 1
 
 
