@@ -59,7 +59,7 @@ def differences(committed: dict[str, Any], engine: str, version: str,
     return changed
 
 
-def how_to_regenerate(source: str) -> str:
+def how_to_regenerate() -> str:
     return ("A browser now does otherwise than the committed table says. Write what the feature does now "
             "in tests/browser/features.py (its checks, and its reason for the new result), then regenerate "
-            f"docs/compatibility.md and {source} with a full run in both engines: {REGENERATE}")
+            f"docs/compatibility.md and docs/compatibility.json with a full run in both engines: {REGENERATE}")
