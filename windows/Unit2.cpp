@@ -261,7 +261,6 @@ void TForm2::createBrowserResultBox()
 void TForm2::ShowBrowserResult(QLabel* supportLabel)
 {
     BrowserResultText->setText(supportLabel->accessibleDescription());
-    BrowserResultText->setAccessibleName(supportLabel->text());
     BrowserResultBox->adjustSize();
     QRect box(QPoint(), BrowserResultBox->size());
     box.moveTopRight(supportLabel->mapToGlobal(supportLabel->rect().bottomRight() + QPoint(0, 2)));
