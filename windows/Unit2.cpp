@@ -261,15 +261,15 @@ void TForm2::createBrowserResultBox()
 void TForm2::ShowBrowserResult(QLabel* supportLabel)
 {
     BrowserResultText->setText(supportLabel->accessibleDescription());
-    BrowserResultBox->adjustSize();
-    QRect box(QPoint(), BrowserResultBox->size());
+    // Only as high as the wrapped text needs at the box's width.
+    QRect box(QPoint(), QSize(kResultBoxWidth, BrowserResultBox->heightForWidth(kResultBoxWidth)));
     box.moveTopRight(supportLabel->mapToGlobal(supportLabel->rect().bottomRight() + QPoint(0, 2)));
     if (const QScreen* screen = supportLabel->screen()) {
         const QRect room = screen->availableGeometry();
         box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - box.width() + 1)));
         box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.bottom() - box.height() + 1)));
     }
-    BrowserResultBox->move(box.topLeft());
+    BrowserResultBox->setGeometry(box);
     BrowserResultText->setFocus(Qt::PopupFocusReason);
     BrowserResultBox->show();
 }
