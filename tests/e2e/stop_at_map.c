@@ -56,31 +56,19 @@ xcb_void_cookie_t xcb_map_window(xcb_connection_t *connection, xcb_window_t wind
     return cookie;
 }
 
-static void after_map(Display *display, Window window)
+/* Either Xlib call that maps a window, then the check. */
+static int map_and_check(const char *call, Display *display, Window window)
 {
+    int (*const real)(Display *, Window) = (int (*)(Display *, Window))dlsym(RTLD_NEXT, call);
+    const int result = real(display, window);
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) && wanted(attributes.width, attributes.height)) {
         XFlush(display);
         stop_here();
     }
-}
-
-int XMapWindow(Display *display, Window window)
-{
-    static int (*real)(Display *, Window);
-    if (!real)
-        real = (int (*)(Display *, Window))dlsym(RTLD_NEXT, "XMapWindow");
-    const int result = real(display, window);
-    after_map(display, window);
     return result;
 }
 
-int XMapRaised(Display *display, Window window)
-{
-    static int (*real)(Display *, Window);
-    if (!real)
-        real = (int (*)(Display *, Window))dlsym(RTLD_NEXT, "XMapRaised");
-    const int result = real(display, window);
-    after_map(display, window);
-    return result;
-}
+int XMapWindow(Display *display, Window window) { return map_and_check("XMapWindow", display, window); }
+
+int XMapRaised(Display *display, Window window) { return map_and_check("XMapRaised", display, window); }
