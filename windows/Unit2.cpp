@@ -216,7 +216,7 @@ void TForm2::createPanel(std::size_t index)
 // The support label keeps the words it was written with for the browsers of its time; what
 // current browsers do, as measured, is its tooltip, its description for screen readers, and
 // the box a click opens. It stays out of the tab order: F1 reaches it from the keyboard.
-QLabel* TForm2::createSupportLabel(QWidget* panel, std::size_t index)
+void TForm2::createSupportLabel(QWidget* panel, std::size_t index)
 {
     const PanelRow& row = Panels()[index];
     const auto feature = std::find_if(quorvex::Catalogue().begin(), quorvex::Catalogue().end(),
@@ -231,8 +231,7 @@ QLabel* TForm2::createSupportLabel(QWidget* panel, std::size_t index)
     // As rich text, so that a tooltip this long wraps.
     label->setToolTip("<p>" + result.toHtmlEscaped() + "</p>");
     label->setAccessibleDescription(result);
-    connect(label, &TMenuLabel::clicked, this, [this, label] { ShowBrowserResult(label); });
-    return label;
+    connect(label, &TMenuLabel::clicked, this, Reported(failures_, this, [this, label] { ShowBrowserResult(label); }));
 }
 
 // Qt's popup closes on Escape and on a click elsewhere, and gives the focus back.

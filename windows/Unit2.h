@@ -97,7 +97,7 @@ private:
     void createPanel(std::size_t index);
     void createMenu();
     void createBrowserResultBox();
-    QLabel* createSupportLabel(QWidget* panel, std::size_t index);
+    void createSupportLabel(QWidget* panel, std::size_t index);
 
     void ShowPanel(TPanel* panel);
     void MenuClick(int number);
