@@ -51,7 +51,7 @@ cc -shared -fPIC -O2 -o "$work/stop_at_map.so" "$here/stop_at_map.c" -ldl -lX11 
   fail "building stop_at_map.so"
 
 if [ -n "$wine_run" ]; then
-  "$wine_run" "$prefix" cmd /c exit 0 2>>"$work/wine.log"
+  "$wine_run" "$prefix" cmd /c exit 0 2>>"$work/wine.log" || fail "wine could not start in $prefix: $(cat "$work/wine.log")"
   export WINEPREFIX=$prefix WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
   # The prefix's server, started without a display, would keep a desktop without one.
   wineserver -k 2>/dev/null || true
