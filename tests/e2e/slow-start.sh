@@ -24,7 +24,7 @@ done
 
 # No blank in its name: LD_PRELOAD splits at blanks.
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-slow.XXXXXX")
-pid= stopped=
+pid='' stopped=''
 step="setting up"
 
 fail() {
