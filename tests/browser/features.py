@@ -4,7 +4,9 @@ A scenario builds its pages from the generated snippet, drives the browser and r
 checks (assertions) and observations (plain sentences for the compatibility table). Where
 a current engine cannot run a snippet as its panel describes, the scenario asserts what the
 engine does instead, so that a change either way is noticed; where the engines do that
-differently, the expectation is written per engine.
+differently, the expectation is written per engine. Each scenario also records the result
+it measured (works, works in part, does not work), which the run compares with the committed
+data (docs/compatibility.json) and a full run writes there.
 """
 
 from __future__ import annotations
