@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CliMain.h"
+#include "Compatibility.h"
 #include "Failure.h"
 #include "Fields.h"
 #include "Output.h"
@@ -50,10 +51,15 @@ const Feature* ReaderOf(Field field)
     return nullptr;
 }
 
-void List(std::ostream& out)
+// With browsers, a third column: what the feature does in current browsers, as measured.
+void List(std::ostream& out, bool browsers)
 {
-    for (const Feature& feature : Catalogue())
-        out << feature.key << '\t' << feature.name << '\n';
+    for (const Feature& feature : Catalogue()) {
+        out << feature.key << '\t' << feature.name;
+        if (browsers)
+            out << '\t' << BrowserResultText(feature.key);
+        out << '\n';
+    }
 }
 
 void PrintFields(std::ostream& out, const std::string& featureKey)
@@ -187,6 +193,9 @@ int Run(int argc, char** argv, StandardOutput& out)
     app.require_subcommand(1);
 
     CLI::App* list = app.add_subcommand("list", "List the ten features: key, a tab, name");
+    bool listBrowsers = false;
+    list->add_flag("--browsers", listBrowsers,
+                   "Add a tab and what the feature does in current browsers, as the browser tests measured it");
 
     std::string fieldsFeature;
     CLI::App* fields = app.add_subcommand(
@@ -234,7 +243,7 @@ int Run(int argc, char** argv, StandardOutput& out)
 
     try {
         if (*list)
-            List(out.Stream());
+            List(out.Stream(), listBrowsers);
         else if (*fields)
             PrintFields(out.Stream(), fieldsFeature);
         else if (*generate)

@@ -61,10 +61,30 @@ void TForm1::Timer1Timer() { HandOver(); }
 
 void TForm1::Image1Click() { HandOver(); }
 
+void TForm1::NextWindowReady()
+{
+    nextReady_ = true;
+    if (handOverDue_)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (handOverDue_)  // not yet done by a click meanwhile
+                    failures_.RunReported(this, [this] { HandOver(); });
+            },
+            Qt::QueuedConnection);
+}
+
 // Whichever of the timer and the click comes first wins: afterwards the timer is off and
-// the picture hidden, so the other can no longer happen.
+// the picture hidden, so the other can no longer happen. One that comes before the next
+// window exists (the timer, on a start slower than two seconds) waits for it.
 void TForm1::HandOver()
 {
+    if (!nextReady_) {
+        handOverDue_ = true;
+        Timer1.stop();
+        return;
+    }
+    handOverDue_ = false;
     showNext_();
     Timer1.stop();
     hide();

@@ -3,9 +3,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 #include <span>
@@ -14,6 +17,7 @@
 
 #include "Application.h"
 #include "ChoiceBox.h"
+#include "Compatibility.h"
 #include "DesktopCentring.h"
 #include "Fonts.h"
 #include "PanelTable.h"
@@ -38,6 +42,8 @@ constexpr QRect kMenuBox(0, 36, 161, 213);
 constexpr QRect kPanelBox(168, 36, 369, 213);
 constexpr int kSmallFont = 11;
 constexpr int kLargeFont = 13;
+constexpr int kSupportTop = 10;
+constexpr int kResultBoxWidth = 280;
 
 // The named click handlers in number order: kButtonClicks[n - 1] is xpButtonNClick and
 // kLabelClicks[n - 1] is LabelNClick.
@@ -145,6 +151,7 @@ TForm2::TForm2(TForm4& form4, const FailureReporter& failures, BrowserOpener ope
     for (std::size_t i = 1; i < Panel.size(); ++i)
         createPanel(i);
     Panel[0]->show();
+    createBrowserResultBox();
     createShortcuts();
     centring_ = new DesktopCentring(*this);
 }
@@ -185,7 +192,7 @@ void TForm2::createPanel(std::size_t index)
     Panel[index] = panel;
 
     MakeLabel(panel, row.labelNames[0], row.heading, FormFont(kLargeFont, QFont::Bold), {8, 8});
-    MakeLabel(panel, row.labelNames[1], row.support, FormFont(kSmallFont, QFont::Normal, true), {row.supportLeft, 10});
+    createSupportLabel(panel, index);
     QLabel* description = MakeLabel(panel, row.labelNames[2], row.description, FormFont(kLargeFont), {16, 32});
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -204,6 +211,66 @@ void TForm2::createPanel(std::size_t index)
 
     for (const FieldRow& field : row.fields)
         fields_[std::size_t(field.field)] = MakeField(panel, field);
+}
+
+// The support label keeps the words it was written with for the browsers of its time; what
+// current browsers do, as measured, is its tooltip, its description for screen readers, and
+// the box a click opens. It stays out of the tab order: F1 reaches it from the keyboard.
+void TForm2::createSupportLabel(QWidget* panel, std::size_t index)
+{
+    const PanelRow& row = Panels()[index];
+    const auto feature = std::find_if(quorvex::Catalogue().begin(), quorvex::Catalogue().end(),
+                                      [&](const quorvex::Feature& f) { return f.write == row.writer; });
+    const QString result = FromBytes(quorvex::BrowserResultText(feature->key));
+
+    auto* label = new TMenuLabel(row.support, panel);
+    label->setObjectName(row.labelNames[1]);
+    label->setFont(FormFont(kSmallFont, QFont::Normal, true));
+    label->move(row.supportLeft, kSupportTop);
+    label->adjustSize();
+    // As rich text, so that a tooltip this long wraps.
+    label->setToolTip("<p>" + result.toHtmlEscaped() + "</p>");
+    label->setAccessibleDescription(result);
+    connect(label, &TMenuLabel::clicked, this, Reported(failures_, this, [this, label] { ShowBrowserResult(label); }));
+}
+
+// Qt's popup closes on Escape and on a click elsewhere, and gives the focus back.
+void TForm2::createBrowserResultBox()
+{
+    BrowserResultBox = new QFrame(this, Qt::Popup);
+    BrowserResultBox->setObjectName("BrowserResultBox");
+    BrowserResultBox->setFrameStyle(QFrame::Box | QFrame::Plain);
+    BrowserResultBox->setBackgroundRole(QPalette::ToolTipBase);
+    BrowserResultBox->setForegroundRole(QPalette::ToolTipText);
+    BrowserResultBox->setAutoFillBackground(true);
+    BrowserResultText = new QLabel(BrowserResultBox);
+    BrowserResultText->setObjectName("BrowserResultText");
+    BrowserResultText->setTextFormat(Qt::PlainText);
+    BrowserResultText->setWordWrap(true);
+    BrowserResultText->setForegroundRole(QPalette::ToolTipText);
+    BrowserResultText->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    BrowserResultText->setFocusPolicy(Qt::StrongFocus);
+    auto* layout = new QVBoxLayout(BrowserResultBox);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(BrowserResultText);
+    BrowserResultBox->setFixedWidth(kResultBoxWidth);
+}
+
+// Under the label, its right edge under the label's, and on the screen.
+void TForm2::ShowBrowserResult(QLabel* supportLabel)
+{
+    BrowserResultText->setText(supportLabel->accessibleDescription());
+    // Only as high as the wrapped text needs at the box's width.
+    QRect box(QPoint(), QSize(kResultBoxWidth, BrowserResultBox->heightForWidth(kResultBoxWidth)));
+    box.moveTopRight(supportLabel->mapToGlobal(supportLabel->rect().bottomRight() + QPoint(0, 2)));
+    if (const QScreen* screen = supportLabel->screen()) {
+        const QRect room = screen->availableGeometry();
+        box.moveLeft(std::clamp(box.left(), room.left(), std::max(room.left(), room.right() - box.width() + 1)));
+        box.moveTop(std::clamp(box.top(), room.top(), std::max(room.top(), room.bottom() - box.height() + 1)));
+    }
+    BrowserResultBox->setGeometry(box);
+    BrowserResultText->setFocus(Qt::PopupFocusReason);
+    BrowserResultBox->show();
 }
 
 TSpinEdit* TForm2::SpinEdit(Field field) const { return qobject_cast<TSpinEdit*>(FieldControl(field)); }
@@ -256,6 +323,12 @@ void TForm2::createShortcuts()
             [this] { ShowNeighbourPanel(1); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this), &QShortcut::activated, this,
             [this] { ShowNeighbourPanel(-1); });
+    // F1, help on the feature shown: what a click on its browser-support label opens.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this, [this] {
+        for (std::size_t i = 0; i < Panel.size(); ++i)
+            if (!Panel[i]->isHidden())
+                ShowBrowserResult(Panel[i]->findChild<QLabel*>(Panels()[i].labelNames[1]));
+    });
 }
 
 void TForm2::ShowNeighbourPanel(int step)

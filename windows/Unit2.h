@@ -12,6 +12,7 @@
 class DesktopCentring;
 class FailureReporter;
 class TForm4;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class TMenuLabel;
@@ -79,6 +80,14 @@ public:
     // Hides Panel1 to Panel10, in that order.
     void HidePanels();
 
+    // What a click on a panel's browser-support label (or F1 for the panel shown) opens: a
+    // small box with the feature's measured result in current browsers, which Escape or a
+    // click elsewhere closes. Its text is a label that takes the focus, so screen readers
+    // read it out.
+    QFrame* BrowserResultBox = nullptr;
+    QLabel* BrowserResultText = nullptr;
+    void ShowBrowserResult(QLabel* supportLabel);
+
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void showEvent(QShowEvent* event) override;
@@ -87,6 +96,8 @@ private:
     void createBanner();
     void createPanel(std::size_t index);
     void createMenu();
+    void createBrowserResultBox();
+    void createSupportLabel(QWidget* panel, std::size_t index);
 
     void ShowPanel(TPanel* panel);
     void MenuClick(int number);

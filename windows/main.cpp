@@ -37,14 +37,16 @@ int main(int argc, char** argv)
     };
 
     // The splash is the main window and the only one shown at first. It is shown and painted
-    // before the other two are built, so its picture is on the screen while they are. It
-    // hands over to the generator window only from the event loop, when that exists.
+    // before the other two are built, so its picture is on the screen while they are. Its two
+    // seconds may end while it is painted (a slow start); it hands over to the generator
+    // window only once told that it exists, from the event loop.
     std::unique_ptr<TForm2> Form2;
     TForm1 Form1(failures, [&Form2] { Form2->show(); });
     Form1.show();
     PaintNow(Form1);
     TForm4 Form4(failures);
     Form2 = std::make_unique<TForm2>(Form4, failures, openInBrowser);
+    Form1.NextWindowReady();
     application.setWindowIcon(quorvex::ApplicationIcon());
 
     const int status = application.exec();

@@ -4,7 +4,9 @@ A scenario builds its pages from the generated snippet, drives the browser and r
 checks (assertions) and observations (plain sentences for the compatibility table). Where
 a current engine cannot run a snippet as its panel describes, the scenario asserts what the
 engine does instead, so that a change either way is noticed; where the engines do that
-differently, the expectation is written per engine.
+differently, the expectation is written per engine. Each scenario also records the result
+it measured (works, works in part, does not work), which the run compares with the committed
+data (docs/compatibility.json) and a full run writes there.
 """
 
 from __future__ import annotations
@@ -27,6 +29,13 @@ OTHER_SITE = "http://other-site.test"
 
 ENGINES = {"chromium": chromium, "firefox": firefox}
 
+RESULTS = ("works", "works in part", "does not work")
+
+
+def result_of(parts: list[bool]) -> str:
+    """A feature that does what it is for in every case tried works; in some, in part."""
+    return "works" if all(parts) else "works in part" if any(parts) else "does not work"
+
 T = TypeVar("T")
 
 
@@ -41,6 +50,9 @@ class Outcome:
     name: str
     checks: list[tuple[str, bool, str]] = field(default_factory=list)
     observed: list[str] = field(default_factory=list)
+    # What the visitor gets, as measured: one of RESULTS; None if the scenario did not get
+    # that far.
+    result: str | None = None
 
     def check(self, what: str, ok: bool, detail: object = "") -> bool:
         self.checks.append((what, bool(ok), "" if ok else str(detail)))
@@ -48,6 +60,10 @@ class Outcome:
 
     def observe(self, sentence: str) -> None:
         self.observed.append(sentence)
+
+    def found(self, result: str) -> None:
+        assert result in RESULTS, result
+        self.result = result
 
     @property
     def passed(self) -> bool:
@@ -138,8 +154,8 @@ def break_frames(run: Run, out: Outcome) -> None:
     tab = run.page()
     since = tab.mark()
     tab.open(same_site)
-    if out.check("framed by its own site, the top window goes to the framed page",
-                 tab.wait_for_navigation(framed, since), tab.top_url()):
+    broke_out = tab.wait_for_navigation(framed, since)
+    if out.check("framed by its own site, the top window goes to the framed page", broke_out, tab.top_url()):
         out.observe(f"Framed by a page of its own site, the top window went to the framed page ({framed}).")
     run.site.wait_for_report("load", framed, top=True)
     settle()
@@ -158,8 +174,10 @@ def break_frames(run: Run, out: Outcome) -> None:
         "firefox": r"SecurityError: The operation is insecure\.$"})
     out.check("framed by another site, the top navigation is refused with a SecurityError",
               re.match(refusal, message), message or "no error")
-    out.check("framed by another site, the top window stays", tab.top_url() == other_site, tab.top_url())
+    stayed = tab.top_url() == other_site
+    out.check("framed by another site, the top window stays", stayed, tab.top_url())
     out.observe(f"Framed by another site, the page stayed in the frame: {message}")
+    out.found(result_of([broke_out, not stayed]))
 
 
 def bookmark_us(run: Run, out: Outcome) -> None:
@@ -171,14 +189,15 @@ def bookmark_us(run: Run, out: Outcome) -> None:
         return script.nextSibling && script.nextSibling.nodeType === Node.TEXT_NODE ? script.nextSibling.data : null;
     })()""")
     expected = "Don't forget to bookmark us!  (CTRL-D)"
-    out.check("the Netscape reminder is written in place of the script",
-              written is not None and written.rstrip() == expected, repr(written))
+    reminded = written is not None and written.rstrip() == expected
+    out.check("the Netscape reminder is written in place of the script", reminded, repr(written))
     out.check("no favorites link is written", tab.evaluate("document.links.length") == 0)
     check_no_errors(run, out, address, tab)
     add_favorite = tab.evaluate("typeof window.external.AddFavorite")
     out.check("the favorites call of the IE branch does not exist", add_favorite == "undefined", add_favorite)
     out.observe(f'Showed "{expected}" (navigator.appName is "{tab.evaluate("navigator.appName")}"); '
                 f"no favorites link (window.external.AddFavorite is {add_favorite}).")
+    out.found(result_of([reminded]))
 
 
 def email_this_page(run: Run, out: Outcome) -> None:
@@ -214,11 +233,13 @@ def email_this_page(run: Run, out: Outcome) -> None:
     expected_form = {"subject": ["** Check Out This Site! **"], "message": [message.replace("\n", "\r\n")],
                      "sendto": ["Ann"], "to": ["ann@example.com"], "sendername": ["Bob"],
                      "senderemail": ["bob@example.com"]}
-    out.check("the service receives the six fields", sent is not None and sent.form == expected_form,
-              sent.form if sent else "nothing posted")
+    received = sent is not None and sent.form == expected_form
+    out.check("the service receives the six fields", received, sent.form if sent else "nothing posted")
     out.check("only the filled-in submission reaches the service", len(run.site.requests_for(endpoint, "POST")) == 1,
               len(run.site.requests_for(endpoint, "POST")))
-    out.check("the service's answer opens in a new window", tab.wait_for_window(endpoint), tab.windows())
+    answered = tab.wait_for_window(endpoint)
+    out.check("the service's answer opens in a new window", answered, tab.windows())
+    out.found(result_of([received, bool(answered)]))
     check_no_errors(run, out, address, tab)
     out.observe("An empty friend's address was refused (nothing sent). Filled in, the form posted subject, "
                 f"message (\"{message.splitlines()[0]} ...\"), sendto, to, sendername and senderemail "
@@ -232,12 +253,14 @@ def set_homepage(run: Run, out: Outcome) -> None:
     tab.open(address)
     links = tab.evaluate("[...document.links].map(a => [a.getAttribute('href'), a.textContent])")
     text = "Drag this link onto your Home button to make this your Home Page."
-    out.check("the drag link to the address is the only thing written", links == [[homepage, text]], links)
+    linked = links == [[homepage, text]]
+    out.check("the drag link to the address is the only thing written", linked, links)
     out.check("no instructions of the other branches",
               "Make this site your home page" not in tab.evaluate("document.body.innerText"))
     check_no_errors(run, out, address, tab)
     out.observe(f'Took the document.getElementById branch (document.all is {tab.evaluate("typeof document.all")}) '
                 f'and showed the link "{text}" to {homepage}.')
+    out.found(result_of([linked]))
 
 
 def logo_branding(run: Run, out: Outcome) -> None:
@@ -258,6 +281,8 @@ def logo_branding(run: Run, out: Outcome) -> None:
     out.check("the div is reachable as window.branding only", named == ["undefined", "object"], named)
     out.observe(f"{message}: the script takes its Netscape branch, and document.branding is {named[0]}; "
                 f"the logo stays at left {place_now[0]}, top {place_now[1]} (above the visible area).")
+    # The logo is meant to float into sight; one that never moves is not shown at all.
+    out.found(result_of([place_now != ["235px", "-50px"]]))
 
 
 def frameless_popup(run: Run, out: Outcome) -> None:
@@ -295,7 +320,8 @@ def frameless_popup(run: Run, out: Outcome) -> None:
     tab.click("a")
     window = tab.wait_for_window(popup_href)
     out.check("with the real window.open, the click opens the popup showing the address", window, tab.windows())
-    out.check("the pop-up blocker lets it through", tab.popups_blocked() == 0, tab.popups_blocked())
+    let_through = tab.popups_blocked() == 0
+    out.check("the pop-up blocker lets it through", let_through, tab.popups_blocked())
     out.check("the popup's BODY tag runs", run.site.wait_for_report("load", popup_href))
     out.check("only that one window opens", len(tab.windows()) == 1, tab.windows())
     out.check("no script error in the popup", not errors(run, popup_href), errors(run, popup_href))
@@ -304,6 +330,7 @@ def frameless_popup(run: Run, out: Outcome) -> None:
     out.check("leaving the page closes the real popup", window and tab.wait_for_window_closed(window), tab.windows())
     out.observe("With the real window.open the popup opened on the click, showed the address, and closed "
                 "when the page was left.")
+    out.found(result_of([bool(window) and let_through]))
 
 
 def browser_entry(run: Run, out: Outcome) -> None:
@@ -314,11 +341,13 @@ def browser_entry(run: Run, out: Outcome) -> None:
     tab = run.page()
     since = tab.mark()
     tab.navigate(address)
-    out.check("goes to the Netscape page", tab.wait_for_navigation(other_page, since), tab.top_url())
+    went = tab.wait_for_navigation(other_page, since)
+    out.check("goes to the Netscape page", went, tab.top_url())
     out.check("never asks for the IE page", not run.site.requests_for(ie_page))
     check_no_errors(run, out, address, tab)
     app_name = tab.evaluate("navigator.appName")
     out.observe(f'Went to the Netscape page {other_page} (navigator.appName is "{app_name}").')
+    out.found(result_of([went]))
 
 
 # The language each browser reports, and the page the snippet should pick for it.
@@ -338,18 +367,22 @@ def language(run: Run, out: Outcome) -> None:
         tab.navigate(address)
         return tab.wait_for_navigation(run.url(path), since)
 
+    landed = []
     # Two browsers started in their own language, as a visitor's would be.
     for lang, path in LANGUAGE_PAGES[:2]:
         tab = run.page(lang)
-        out.check(f"a browser started in {lang} goes to {path[1:]}", lands_on(tab, path), tab.top_url())
+        landed.append(lands_on(tab, path))
+        out.check(f"a browser started in {lang} goes to {path[1:]}", landed[-1], tab.top_url())
     # The others through the language a tab reports, which is what navigator.language reads.
     tab = run.page()
     for lang, path in LANGUAGE_PAGES[2:]:
         tab.set_language(lang)
-        out.check(f"a visitor whose language is {lang} goes to {path[1:]}", lands_on(tab, path), tab.top_url())
+        landed.append(lands_on(tab, path))
+        out.check(f"a visitor whose language is {lang} goes to {path[1:]}", landed[-1], tab.top_url())
     check_no_errors(run, out, address, tab)
     out.observe("Went to the page for navigator.language: " +
                 ", ".join(f"{lang} to {path[1:]}" for lang, path in LANGUAGE_PAGES) + ".")
+    out.found(result_of(landed))
 
 
 def metasearch(run: Run, out: Outcome) -> None:
@@ -363,11 +396,12 @@ def metasearch(run: Run, out: Outcome) -> None:
                  "text/javascript")
     tab = run.page()
     tab.open(address)
-    out.check("the page asks the provider's address for its script", run.site.requests_for(script, "GET"),
-              [r.url for r in run.site.requests])
+    asked = bool(run.site.requests_for(script, "GET"))
+    out.check("the page asks the provider's address for its script", asked, [r.url for r in run.site.requests])
     in_place = tab.evaluate("(b => !!b && b.previousElementSibling === document.querySelector('script[src]'))"
                             "(document.getElementById('search-box'))")
     out.check("what the script writes appears where the snippet stands", in_place)
+    out.found(result_of([asked and bool(in_place)]))
     check_no_errors(run, out, address, tab)
     out.observe(f"Requested {script} while parsing the page and ran it in place (a stand-in script, "
                 "since the provider's cannot be reached).")
@@ -395,9 +429,10 @@ def popup_page(run: Run, out: Outcome) -> None:
     real = run.serve_snippet("popup-page", "seconds=1", "width=640", "height=480", stand_in_open=False)
     tab = run.page()
     tab.open(real)
-    out.check("with the real window.open, the pop-up blocker refuses the window", tab.wait_for_blocked_popups(1) == 1,
-              tab.popups_blocked())
+    refused = tab.wait_for_blocked_popups(1) == 1
+    out.check("with the real window.open, the pop-up blocker refuses the window", refused, tab.popups_blocked())
     settle()
+    out.found(result_of([not refused and bool(tab.windows())]))
     out.check("no window opens, and it is asked for only once", not tab.windows() and tab.popups_blocked() == 1,
               (tab.windows(), tab.popups_blocked()))
     out.observe(f"With the real window.open, {run.browser().name}'s pop-up blocker refused the window: "
@@ -424,53 +459,66 @@ def offline(run: Run, out: Outcome) -> None:
     out.check("none of them reached the test server either", not reached, reached)
 
 
+@dataclass(frozen=True)
+class Reason:
+    short: str  # a sentence or two for the generator window and `quorvex-cli list --browsers`
+    why: str    # the table's "Why" column, where there is more to say; may be empty
+
+
 @dataclass
 class Feature:
     key: str
     support: str  # the support label of the feature's panel
-    # What the scenario establishes: "works", "works in part", "does not work"; a dict by
-    # engine where the engines differ.
-    verdict: str | dict[str, str]
-    reason: str   # why, where it does not work as the panel describes
     scenario: Callable[[Run, Outcome], None]
-
-    def verdict_in(self, engine: str) -> str:
-        return self.verdict if isinstance(self.verdict, str) else self.verdict[engine]
+    # Why the feature gives the result it does, for each result seen so far. A result without
+    # a reason here cannot be written to the table: a browser that changes what a snippet does
+    # needs its explanation written first.
+    reasons: dict[str, Reason]
 
 
 FEATURES = [
-    Feature("break-frames", "All Browsers", "works in part",
-            "Both engines refuse to let a frame move a top window of another site unless the visitor has "
-            "interacted with the frame, and the script runs while the page loads. So a page framed by another "
-            "site, the case the script is for, gets a SecurityError and stays framed.", break_frames),
-    Feature("bookmark-us", "Internet Explorer Only", "works",
-            "As the panel says for other browsers: a reminder instead of a link (the favorites call exists only "
-            "in Internet Explorer).", bookmark_us),
-    Feature("email-this-page", "All Browsers", "works",
-            "", email_this_page),
-    Feature("set-homepage", "All Browsers", "works",
-            "Shows the information meant for a non-IE browser, as the panel says.", set_homepage),
-    Feature("logo-branding", "All Browsers", "does not work",
-            "Both engines report navigator.appName \"Netscape\", so the script takes the branch written for "
-            "Netscape 4 layers and writes to document.branding, which no current engine has (an element's id "
-            "names it on window, not on document). The onload handler stops with a TypeError before its 10 ms "
-            "loop starts, and the logo stays out of sight at top -50px.", logo_branding),
-    Feature("frameless-popup", "All Browsers", "works",
-            "The non-IE branch, as the panel says: a standard popup. It opens on a click, so the pop-up "
-            "blocker lets it through.",
-            frameless_popup),
-    Feature("browser-entry", "All Browsers", "works",
-            "Both engines go to the Netscape page; so does every current browser, Microsoft's included, since "
-            "navigator.appName is \"Netscape\" in all of them.", browser_entry),
-    Feature("language", "Newer Browsers", "works", "", language),
-    Feature("metasearch", "All Browsers", "works",
-            "The snippet loads the provider's script; the search box is whatever that script draws.", metasearch),
-    Feature("popup-page", "All Browsers", "does not work",
-            "The window is asked for by a timer, not by a click of the visitor, and the pop-up blocker of both "
-            "engines refuses such windows unless the visitor has allowed pop-ups for the site.", popup_page),
+    Feature("break-frames", "All Browsers", break_frames, {"works in part": Reason(
+        "A page framed by another site stays framed: browsers let a frame move the window around it "
+        "only after the visitor has clicked in it.",
+        "Both engines refuse to let a frame move a top window of another site unless the visitor has "
+        "interacted with the frame, and the script runs while the page loads. So a page framed by another "
+        "site, the case the script is for, gets a SecurityError and stays framed.")}),
+    Feature("bookmark-us", "Internet Explorer Only", bookmark_us, {"works": Reason(
+        "Shows a reminder to bookmark the page with Ctrl+D; the favorites link is Internet Explorer's alone.",
+        "As the panel says for other browsers: a reminder instead of a link (the favorites call exists only "
+        "in Internet Explorer).")}),
+    Feature("email-this-page", "All Browsers", email_this_page, {"works": Reason(
+        "The form sends the page's address to the friend through the form-mail service.", "")}),
+    Feature("set-homepage", "All Browsers", set_homepage, {"works": Reason(
+        "Shows a link to drag onto the Home button, as for every browser but Internet Explorer.",
+        "Shows the information meant for a non-IE browser, as the panel says.")}),
+    Feature("logo-branding", "All Browsers", logo_branding, {"does not work": Reason(
+        "The script takes its branch for Netscape 4 and stops with an error, so the logo stays out of "
+        "sight above the page.",
+        "Both engines report navigator.appName \"Netscape\", so the script takes the branch written for "
+        "Netscape 4 layers and writes to document.branding, which no current engine has (an element's id "
+        "names it on window, not on document). The onload handler stops with a TypeError before its 10 ms "
+        "loop starts, and the logo stays out of sight at top -50px.")}),
+    Feature("frameless-popup", "All Browsers", frameless_popup, {"works": Reason(
+        "Opens a standard popup window on the visitor's click, which pop-up blockers let through.",
+        "The non-IE branch, as the panel says: a standard popup. It opens on a click, so the pop-up "
+        "blocker lets it through.")}),
+    Feature("browser-entry", "All Browsers", browser_entry, {"works": Reason(
+        "Every current browser goes to the Netscape page, since they all call themselves Netscape.",
+        "Both engines go to the Netscape page; so does every current browser, Microsoft's included, since "
+        "navigator.appName is \"Netscape\" in all of them.")}),
+    Feature("language", "Newer Browsers", language, {"works": Reason(
+        "Sends the visitor to the page for the browser's language.", "")}),
+    Feature("metasearch", "All Browsers", metasearch, {"works": Reason(
+        "Loads the search provider's script, which draws the search box.",
+        "The snippet loads the provider's script; the search box is whatever that script draws.")}),
+    Feature("popup-page", "All Browsers", popup_page, {"does not work": Reason(
+        "Pop-up blockers refuse the window, since a timer asks for it, not a click of the visitor.",
+        "The window is asked for by a timer, not by a click of the visitor, and the pop-up blocker of both "
+        "engines refuses such windows unless the visitor has allowed pop-ups for the site.")}),
 ]
 
-HARNESS_CHECK = Feature("offline", "", "works", "", offline)
+HARNESS_CHECK = Feature("offline", "", offline, {})
 
 
 def run_feature(run: Run, feature: Feature) -> Outcome:

@@ -27,6 +27,7 @@
 #include <set>
 #include <sstream>
 
+#include "Compatibility.h"
 #include "Fields.h"
 #include "SourceLines.h"
 #include "Unit3.h"
@@ -301,6 +302,33 @@ TEST_F(Cli, ListGivesKeyTabNamePerFeature)
               "language\tLanguage\n"
               "metasearch\tTarsio metasearch\n"
               "popup-page\tPopup Page\n");
+}
+
+// The plain list with one more column: the sentence the generator window shows for the
+// feature's browser-support label, made from the browser tests' measurements.
+TEST_F(Cli, ListWithBrowsersAddsTheMeasuredResultPerFeature)
+{
+    const Result plain = Run({"list"});
+    const Result result = Run({"list", "--browsers"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::istringstream plainLines(plain.out);
+    std::istringstream lines(result.out);
+    std::string line;
+    std::string plainLine;
+    for (const Feature& feature : Catalogue()) {
+        SCOPED_TRACE(feature.key);
+        ASSERT_TRUE(std::getline(lines, line));
+        ASSERT_TRUE(std::getline(plainLines, plainLine));
+        const std::string text = BrowserResultText(feature.key);
+        EXPECT_EQ(line, plainLine + '\t' + text);
+        EXPECT_TRUE(text.starts_with("Works in ") || text.starts_with("Works in part in ") ||
+                    text.starts_with("Does not work in "))
+            << text;
+        EXPECT_EQ(text.find_first_of("\t\n"), std::string::npos);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "one line each, nothing more: " << line;
+    EXPECT_EQ(Run({"fields", "--browsers"}).status, 2);
 }
 
 TEST_F(Cli, GenerateWithInitialValuesWritesTheCoreText)

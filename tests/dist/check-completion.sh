@@ -56,6 +56,8 @@ expect 'quorvex-cli generate pop' 'popup-page'
 expect 'quorvex-cli fields logo' 'logo-branding'
 expect 'quorvex-cli generate popup-page ' ''
 expect 'quorvex-cli generate popup-page --' '--help --output --set'
+expect 'quorvex-cli list --' '--browsers --help'
+expect 'quorvex-cli list --b' '--browsers'
 expect 'quorvex-cli generate popup-page --set ' "$popup_fields" nospace
 expect 'quorvex-cli generate logo-branding --set w' 'width=' nospace
 expect 'quorvex-cli generate logo-branding --set Spin' 'SpinEdit1= SpinEdit2=' nospace

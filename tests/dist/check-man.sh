@@ -1,7 +1,7 @@
 #!/bin/sh
 # Reads the built manual pages as man shows them: groff has nothing to warn about,
-# quorvex-cli's page names every feature and every field with its alias, role and initial
-# value as the program lists them, and the window program's page names every feature.
+# quorvex-cli's page names every feature, with what it does in current browsers, and every
+# field with its alias, role and initial value as the program lists them, and the window program's page names every feature.
 # usage: check-man.sh QUORVEX_CLI CLI_PAGE [WINDOW_PAGE]
 set -u
 cli=$1 cli_page=$2
@@ -22,9 +22,10 @@ has() { # TEXT WHAT
   grep -qF -- "$1" "$shown" || { echo "$cli_page does not show $2 \"$1\"" >&2; fail=1; }
 }
 tab=$(printf '\t')
-"$cli" list >"$shown.list" && "$cli" fields >"$shown.fields" || exit 1
-while IFS=$tab read -r key name; do
+"$cli" list --browsers >"$shown.list" && "$cli" fields >"$shown.fields" || exit 1
+while IFS=$tab read -r key name browsers; do
   has "$key $name." "the feature"
+  has "$browsers" "what $key does in current browsers"
 done <"$shown.list"
 while IFS=$tab read -r field alias feature kind initial role; do
   has "$field, $alias ($kind)" "the field of $feature"
@@ -34,7 +35,7 @@ done <"$shown.fields"
 
 if [ $# -gt 0 ]; then
   LC_ALL=C.UTF-8 MANWIDTH=80 man -E UTF-8 -l "$1" | tr -s ' \n' '  ' >"$shown"
-  while IFS=$tab read -r key name; do
+  while IFS=$tab read -r key name _; do
     grep -qF -- "$name" "$shown" || { echo "$1 does not name the feature \"$name\"" >&2; fail=1; }
   done <"$shown.list"
 fi

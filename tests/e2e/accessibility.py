@@ -2,7 +2,7 @@
 """The window program as a screen reader meets it: read through the accessibility bus
 (AT-SPI) with python3-pyatspi, keys sent through the X server with xdotool.
 
-    accessibility.py QUORVEX
+    accessibility.py QUORVEX QUORVEX_CLI
 
 Run by run-a11y.sh, which provides the X session (DISPLAY, with a window manager) and a
 private D-Bus session bus on which the accessibility bus and its registry start on demand.
@@ -20,6 +20,7 @@ import pyatspi
 from gi.repository import GLib
 
 PROGRAM = None
+CLI = None  # quorvex-cli, whose `list --browsers` says what each browser-support label describes
 
 # The ten features in menu order: the menu label's caption and the heading of its panel.
 MENU = [
@@ -45,6 +46,7 @@ FIELD_CAPTIONS = sorted([
     "URL to open:", "Seconds to wait:", "Width:", "Height:",
 ])
 FIELD_ROLES = (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_COMBO_BOX)
+SUPPORT_CAPTIONS = ("All Browsers", "Internet Explorer Only", "Newer Browsers")
 
 
 def pump():
@@ -166,6 +168,26 @@ class Quorvex:
         for node in descendants(self.window):
             if has_state(node, pyatspi.STATE_FOCUSED):
                 return node
+        return None
+
+    def support_label(self, heading):
+        """The browser-support label of the panel headed HEADING."""
+        panel = next(p for p in self.panels() if p.name == heading)
+        labels = [n for n in panel if n is not None and n.getRole() == pyatspi.ROLE_LABEL
+                  and n.name in SUPPORT_CAPTIONS]
+        if len(labels) != 1:
+            raise AssertionError(f"{heading!r} has {len(labels)} browser-support labels")
+        return labels[0]
+
+    def shown_label(self, text):
+        """A label on the screen, in any of the program's windows, that reads TEXT."""
+        self.app.clear_cache()
+        for window in self.app:
+            if window is None or not has_state(window, pyatspi.STATE_SHOWING):
+                continue
+            for node in [window, *descendants(window)]:
+                if node.getRole() == pyatspi.ROLE_LABEL and node.name == text:
+                    return node
         return None
 
     def menu_label(self, caption):
@@ -365,9 +387,62 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(poll(lambda: quorvex.shown_panel() == heading and heading), heading)
                 self.assertFocusOnPreviewOf(heading)
 
+    def test_browser_support_labels_describe_the_measured_result(self):
+        quorvex = self.quorvex
+        listed = subprocess.run([CLI, "list", "--browsers"], check=True, capture_output=True,
+                                text=True).stdout.splitlines()
+        self.assertEqual(len(listed), len(HEADINGS))
+        # The box is a popup, which is not among the application's windows on the bus: a
+        # screen reader meets its text as the object that takes the focus.
+        focused = []
+        def listener(event):
+            if event.type == "focus:" or (event.type.startswith("object:state-changed:focused") and event.detail1):
+                focused.append(event.source)
+        def heard(text):
+            return next((node for node in focused if node.getRole() == pyatspi.ROLE_LABEL and node.name == text),
+                        None)
+        kinds = ("object", "focus")
+        for kind in kinds:
+            pyatspi.Registry.registerEventListener(listener, kind)
+        try:
+            quorvex.to_front()
+            for heading, line in zip(HEADINGS, listed):
+                result = line.split("\t")[2]
+                with self.subTest(heading):
+                    quorvex.show_by_menu(heading)
+                    label = quorvex.support_label(heading)
+                    self.assertEqual(label.description, result)
+                    # Pressed, as a click does: a box whose text takes the focus, and which
+                    # Escape closes, giving the focus back.
+                    focused.clear()
+                    quorvex.press(label)
+                    try:
+                        box = poll(lambda: heard(result))
+                        self.assertIsNotNone(box, f"pressing {label.name!r} brought no {result!r} into the focus")
+                        self.assertTrue(has_state(box, pyatspi.STATE_SHOWING))
+                    finally:
+                        # An open popup holds the keyboard and the mouse: never left open.
+                        xdotool("key", "Escape")
+                    self.assertTrue(poll(lambda: not has_state(box, pyatspi.STATE_SHOWING)),
+                                    "Escape left the box open")
+                    self.assertFocusOnPreviewOf(heading)
+            # From the keyboard: F1 for the panel shown.
+            focused.clear()
+            quorvex.keys("F1")
+            try:
+                box = poll(lambda: heard(result))
+                self.assertIsNotNone(box, "F1 brought no result into the focus")
+            finally:
+                xdotool("key", "Escape")
+            self.assertTrue(poll(lambda: not has_state(box, pyatspi.STATE_SHOWING)), "Escape left the box open")
+        finally:
+            for kind in kinds:
+                pyatspi.Registry.deregisterEventListener(listener, kind)
+
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit("usage: accessibility.py QUORVEX")
+    if len(sys.argv) < 3:
+        sys.exit("usage: accessibility.py QUORVEX QUORVEX_CLI")
     PROGRAM = os.path.abspath(sys.argv.pop(1))
+    CLI = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

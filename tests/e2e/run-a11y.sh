@@ -3,7 +3,7 @@
 # on a virtual X server with a window manager and a private D-Bus session bus, on which
 # at-spi-bus-launcher and at-spi2-registryd start when first asked for.
 #
-#   run-a11y.sh QUORVEX
+#   run-a11y.sh QUORVEX QUORVEX_CLI
 #
 # The checks themselves are in accessibility.py (python3-pyatspi, Debian's own python3).
 set -euo pipefail
@@ -32,4 +32,4 @@ trap 'exit 143' TERM INT HUP
 xsession_start wm
 
 # Debian's interpreter: python3-pyatspi is installed for it alone.
-/usr/bin/python3 -W ignore::DeprecationWarning "$here/accessibility.py" "$1"
+/usr/bin/python3 -W ignore::DeprecationWarning "$here/accessibility.py" "$@"

@@ -26,6 +26,7 @@ private slots:
         Form1 = new TForm1(failures_, [] { Form2->show(); });
         Form4 = new TForm4(failures_);
         Form2 = new TForm2(*Form4, failures_, [](const std::string&, std::uintptr_t) {});
+        Form1->NextWindowReady();
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
     }
@@ -71,6 +72,40 @@ private slots:
         Form2->hide();
         QTest::qWait(2300);
         QVERIFY(!Form2->isVisible());
+    }
+
+    // A start slower than the two seconds: the timer runs out while the generator window is
+    // still being built. The splash waits for it, then hands over from the event loop.
+    void aSlowStartHandsOverOnceTheGeneratorWindowExists()
+    {
+        cleanup();
+        Form1 = new TForm1(failures_, [] { Form2->show(); });
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        QTest::qWait(2300);  // Form2 is still null here
+        QVERIFY(Form1->isVisible());
+        QVERIFY(!Form1->Timer1.isActive());
+
+        Form4 = new TForm4(failures_);
+        Form2 = new TForm2(*Form4, failures_, [](const std::string&, std::uintptr_t) {});
+        Form1->NextWindowReady();
+        QVERIFY(!Form2->isVisible());  // not while the caller is still wiring the windows
+        QTRY_VERIFY_WITH_TIMEOUT(Form2->isVisible(), 1000);
+        QVERIFY(!Form1->isVisible());
+
+        // Only once.
+        Form2->hide();
+        QTest::qWait(2300);
+        QVERIFY(!Form2->isVisible());
+    }
+
+    // Built in time, the generator window is shown at the two seconds, not at once.
+    void aWindowReadyInTimeWaitsForTheTwoSeconds()
+    {
+        QTest::qWait(500);
+        QVERIFY(Form1->isVisible());
+        QVERIFY(!Form2->isVisible());
+        QVERIFY(Form1->Timer1.isActive());
     }
 
     void closingTheSplashWhileItShowsEndsTheProgram()
