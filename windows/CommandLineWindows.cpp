@@ -1,8 +1,5 @@
 // The command line's Windows details: the desktop is always there, and a window program's
 // answers find the console of the cmd it was started from only when asked to.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstdio>
