@@ -67,6 +67,40 @@ enum class GroupMembers { UserAlone, UserAloneAndListed, AnotherHasItAsPrimary, 
 // What another user, a real account, did to reach the user's preview.
 enum class Attack { None, AclOnCache, AclBesideTheProgram, TheirLinkAsCache, WritableAncestor, OwnLinkAsCache };
 
+// A scratch folder of the test's own that other users can reach into (0755), removed with all
+// it holds, by its bytes (QDir cannot name a folder that is not valid UTF-8), and with it the
+// probe copied into the install folder.
+class ProbeScratch {
+public:
+    ProbeScratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            path_ = pattern;
+            fs::permissions(path_, fs::perms(0755));
+        }
+    }
+    ProbeScratch(const ProbeScratch&) = delete;
+    ProbeScratch& operator=(const ProbeScratch&) = delete;
+    ~ProbeScratch()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_, ignored))
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            fs::remove_all(path_, ignored);
+        }
+        fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
+    }
+
+    bool Valid() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
 struct ProbeRun {
     int status = -1;
     std::string out;
@@ -334,23 +368,9 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
     if (plantsForOther && (geteuid() != 0 || !other))
         QSKIP("only root can plant a folder of another user's");
 
-    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()));
-    const fs::path scratch = pattern;
-    fs::permissions(scratch, fs::perms(0755));
-    // Removed by its bytes: QDir cannot name a folder that is not valid UTF-8.
-    struct Remover {
-        fs::path scratch;
-        ~Remover()
-        {
-            std::error_code ignored;
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch, ignored))
-                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-            fs::remove_all(scratch, ignored);
-            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
-        }
-    } remover{scratch};
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
     const fs::path home = scratch / "home";
     fs::create_directory(home);
     if (account)
@@ -548,19 +568,9 @@ void PreviewTest::cacheWritableByTheUsersOwnGroupOnly()
         cacheGroup = *empty;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()));
-    const fs::path scratch = pattern;
-    struct Remover {
-        fs::path scratch;
-        ~Remover()
-        {
-            std::error_code ignored;
-            fs::remove_all(scratch, ignored);
-            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
-        }
-    } remover{scratch};
-    fs::permissions(scratch, fs::perms(0755));
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
     // The home and its cache folder as the user's own programs leave them under umask 002.
     const fs::path home = scratch / "home";
     const fs::path cache = home / ".cache";
@@ -650,19 +660,9 @@ void PreviewTest::anotherUserCannotReachThePreview()
     if (!user || !other)
         QSKIP("cannot make users with useradd here");
 
-    std::string pattern = (fs::temp_directory_path() / "quorvex-attack-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()));
-    const fs::path scratch = pattern;
-    struct Remover {
-        fs::path scratch;
-        ~Remover()
-        {
-            std::error_code ignored;
-            fs::remove_all(scratch, ignored);
-            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
-        }
-    } remover{scratch};
-    fs::permissions(scratch, fs::perms(0755));
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
     const std::string folder = scratch.string();
     const std::string uid = std::to_string(other->uid);
     // The user's home and cache, made by the user.
