@@ -3,9 +3,6 @@
 // program ends, however it ends; the handler lets a complete file that is being given its
 // name get it first, then ends the program with the status the system's own handler gives
 // (STATUS_CONTROL_C_EXIT), never 0.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <atomic>

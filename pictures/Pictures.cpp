@@ -1,5 +1,6 @@
 #include "Pictures.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QImageReader>
 
@@ -47,9 +48,11 @@ QPixmap SplashPicture(qreal devicePixelRatio)
 
 QIcon ApplicationIcon()
 {
+    // Every size pictures.qrc compiles in, so that what the program carries is what it offers.
     QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addPixmap(Read(QStringLiteral(":/pictures/icon-%1.png").arg(size), "png"));
+    const QString folder = QStringLiteral(":/pictures/");
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("icon-*.png")}, QDir::Files))
+        icon.addPixmap(Read(folder + name, "png"));
     return icon;
 }
 

@@ -14,9 +14,9 @@ inline constexpr char TitleArtworkText[] = "Quorvex: HTML & JavaScript snippets 
 QPixmap BannerPicture(qreal devicePixelRatio = 1);
 QPixmap SplashPicture(qreal devicePixelRatio = 1);
 
-// The application icon as windows show it (caption bar, taskbar, window switcher): the
-// sizes drawn for those places, so none shows a scaled picture. The larger sizes serve the
-// launcher through the installed icon theme; leaving them out here saves start-up memory.
+// The application icon as windows show it (caption bar, taskbar, window switcher, a
+// high-density screen): every size the program carries, each drawn for its size, so that none
+// shows a picture scaled when one of that size exists.
 QIcon ApplicationIcon();
 
 }  // namespace quorvex

@@ -23,10 +23,11 @@ std::string ProgramFolder();
 // no one else may write (a copy in a folder of one's own); an installed program (in the install
 // prefix's bin folder, whoever runs it) or one in any other folder (one the user cannot write,
 // or a shared one) uses "quorvex/preview.html" in the user's cache folder ($XDG_CACHE_HOME when
-// absolute, else ~/.cache), creating that folder for the user alone. Throws Failure when
-// neither can be told or made, or when the cache folder is not the user's own, can be written
-// by others or is a link: another user could then replace the page the browser opens or read
-// it.
+// absolute, else ~/.cache), creating missing folders for the user alone. Either folder is
+// checked from the root down (OpenPrivateFolder) and the path is its real one, which only the
+// user and root can change; a folder beside the program that fails the check is passed over.
+// Throws Failure when neither can be told or made, or when the cache folder fails the check:
+// another user could then replace the page the browser opens or read it.
 // Windows: "preview.html" beside the program, the installed one's too (its folder is the
 // user's own, and removing the program removes the file); WritePreviewFile falls back to
 // LocalPreviewPath where that folder cannot be written.

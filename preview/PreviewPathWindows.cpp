@@ -1,8 +1,5 @@
 // Where the preview goes on Windows: beside the program, as the shell's request expects; a
 // copy in a folder the user cannot write uses the user's own local application data folder.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>

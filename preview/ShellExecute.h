@@ -2,9 +2,6 @@
 // Windows only: the shell call a preview request ends in, with the shell's entry passed in so
 // that a test can record the call instead of starting a browser.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <shellapi.h>

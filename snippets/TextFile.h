@@ -19,7 +19,8 @@ enum class NoReader {
     Refuse,  // fails at once, nothing written: a window must never freeze in a write
 };
 
-// Writes bytes to a file, creating it or replacing its content. A regular file is replaced
+// Writes bytes to a file, creating it or replacing its content. On POSIX systems (Windows
+// below) a regular file is replaced
 // only once its new content is completely written and on the disk: the content goes into a
 // file without a name in the target's folder (a temporary name where the file system has no
 // such files), which gets the name only when it is complete, so that no partial file is ever
@@ -40,6 +41,14 @@ enum class NoReader {
 // one whose access control list or extended attributes cannot be carried over) and "Stream
 // write error" when writing fails afterwards; either way an old file is left as it was and
 // no temporary file stays behind. PATH is shown as given, never the temporary file's.
+// On Windows the content goes into a temporary file beside the target, which the system
+// deletes if the program ends before it is complete, and takes the name only once complete. An
+// existing file is replaced by ReplaceFileW and keeps its attributes, security descriptor and
+// other streams; a new file takes the name by MoveFileExW and gets the folder's
+// inherited security. A read-only file is not replaced; a device or a pipe is written in place,
+// and a name Windows keeps for a device (AUX.html) is refused; links and FIFOs play no part.
+// REASON reads as the same failure does on Linux where there is such a failure, else in
+// Windows' own words.
 void WriteTextFile(const std::string& path, std::string_view bytes, Links links = Links::Follow,
                    NoReader noReader = NoReader::Wait);
 

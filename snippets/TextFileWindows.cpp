@@ -1,9 +1,7 @@
-// Replacing a file only once its new content is on the disk, as on POSIX systems: a
-// temporary file beside it, moved over it. Names are UTF-8 and opened as the wide strings
-// Windows keeps, so that any name works whatever the ANSI code page.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
+// Replacing a file only once its new content is on the disk: a temporary file beside it, put
+// in its place by ReplaceFileW, which gives the new content the old file's attributes, security
+// descriptor and other streams. Names are UTF-8 and opened as the wide strings Windows keeps,
+// so that any name works whatever the ANSI code page.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,13 +17,8 @@ namespace quorvex {
 
 namespace {
 
-// The failures of WriteTextFile, with their parts for a front end that words them otherwise.
-FileFailure CannotCreateFile(const std::string& path, int error)
-{
-    return FileFailure(FileFailure::Step::Create, path, error);
-}
-
-// The errno value for a Windows error code, so that the texts read as they do on Linux.
+// The errno value for a Windows error code, so that the texts read as they do on Linux; EIO
+// for one that has no counterpart.
 int ErrnoOf(DWORD error)
 {
     switch (error) {
@@ -60,9 +53,39 @@ int ErrnoOf(DWORD error)
     }
 }
 
+// The system's own words for an error, in the user's language, as SystemReason trims them.
+std::string WindowsReason(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason(text ? text : L"", length);
+    LocalFree(text);
+    while (!reason.empty() && (reason.back() == L' ' || reason.back() == L'\r' || reason.back() == L'\n' ||
+                               reason.back() == L'.'))
+        reason.pop_back();
+    return reason.empty() ? "Windows error " + std::to_string(error) : Utf8FromWide(reason);
+}
+
+// The failures of WriteTextFile, with their parts for a front end that words them otherwise: in
+// the words the same failure has on Linux where there is one, else in Windows' own.
+FileFailure Failed(FileFailure::Step step, const std::string& path, DWORD error)
+{
+    const int number = error == ERROR_SUCCESS ? EIO : ErrnoOf(error);
+    if (number == EIO && error != ERROR_SUCCESS)
+        return FileFailure(step, path, number, WindowsReason(error));
+    return FileFailure(step, path, number);
+}
+
+FileFailure CannotCreateFile(const std::string& path, DWORD error)
+{
+    return Failed(FileFailure::Step::Create, path, error);
+}
+
 FileFailure StreamWriteError(const std::string& path, DWORD error)
 {
-    return FileFailure(FileFailure::Step::Write, path, error == ERROR_SUCCESS ? EIO : ErrnoOf(error));
+    return Failed(FileFailure::Step::Write, path, error);
 }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
@@ -172,7 +195,7 @@ public:
         if (!file_.Valid()) {
             const DWORD error = GetLastError();
             path_.clear();
-            throw CannotCreateFile(shown, ErrnoOf(error));
+            throw CannotCreateFile(shown, error);
         }
         DeleteOnClose(true);
     }
@@ -182,20 +205,26 @@ public:
 
     HANDLE Get() const { return file_.Get(); }
 
-    // Gives the complete file the target's name, replacing what has it. Throws the failure,
-    // with the file deleted, when it cannot. A stop request meanwhile waits until it is over.
-    void MoveOver(const std::string& shown, const std::wstring& target)
+    // Gives the complete file the target's name: an old file is replaced with what it keeps
+    // (replacing), a new name just taken. Throws the failure, with the file deleted, when it
+    // cannot. A stop request meanwhile waits until it is over.
+    void MoveOver(const std::string& shown, const std::wstring& target, bool replacing, DWORD attributes)
     {
         const NamingHeld held;
-        if (!DeleteOnClose(false) || !file_.Close()) {
+        if (!KeepAttributes(attributes) || !DeleteOnClose(false) || !file_.Close()) {
             const DWORD error = GetLastError();
             Discard();
             throw StreamWriteError(shown, error);
         }
-        if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        // ReplaceFileW keeps the old file's attributes, security descriptor and streams, and
+        // fails rather than lose one of them. An old file gone meanwhile leaves a new name.
+        bool named = replacing && ReplaceFileW(target.c_str(), path_.c_str(), nullptr, 0, nullptr, nullptr);
+        if (!named && (!replacing || GetLastError() == ERROR_FILE_NOT_FOUND))
+            named = MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        if (!named) {
             const DWORD error = GetLastError();
             Discard();
-            throw CannotCreateFile(shown, ErrnoOf(error));
+            throw CannotCreateFile(shown, error);
         }
         path_.clear();
     }
@@ -208,6 +237,19 @@ private:
         if (!path_.empty())
             DeleteFileW(path_.c_str());
         path_.clear();
+    }
+
+    // The old file's attributes, given to the new content before it takes the name: ReplaceFileW
+    // carries them too, but not every implementation of it does (wine's does not).
+    bool KeepAttributes(DWORD attributes)
+    {
+        constexpr DWORD kCarried = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_TEMPORARY;
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kCarried) == 0)
+            return true;
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = attributes & kCarried;
+        return SetFileInformationByHandle(file_.Get(), FileBasicInfo, &basic, sizeof basic);
     }
 
     bool DeleteOnClose(bool deleted)
@@ -223,12 +265,12 @@ private:
 }  // namespace
 
 // Links are no concern here: Windows programs do not meet them in ordinary folders, and
-// moving over a name replaces what has that name, whatever it is.
+// replacing a name replaces what has that name, whatever it is.
 // A FIFO is no concern either: Windows has none that a path names.
 void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoReader)
 {
     if (path.empty())
-        throw CannotCreateFile(path, ENOENT);
+        throw FileFailure(FileFailure::Step::Create, path, ENOENT);
     if (const std::wstring device = DeviceNamed(path); !device.empty())
         throw FileFailure(FileFailure::Step::Create, path, EINVAL,
                           "The name " + Utf8FromWide(device) + " belongs to a device, not to a file");
@@ -236,22 +278,24 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoRea
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (IsSeparator(path.back()))
-        throw CannotCreateFile(path, folder ? EISDIR : ENOENT);
+        throw FileFailure(FileFailure::Step::Create, path, folder ? EISDIR : ENOENT);
     if (folder)
-        throw CannotCreateFile(path, EISDIR);
+        throw FileFailure(FileFailure::Step::Create, path, EISDIR);
     // Read-only means not to be replaced either; the system would not stop an administrator.
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-        throw CannotCreateFile(path, EACCES);
+        throw FileFailure(FileFailure::Step::Create, path, EACCES);
 
     // Whatever has the name now must be writable to be replaced: a file the user may not
     // write, or one another program holds without sharing, stays as it is.
+    bool replacing = false;
     {
         Handle existing(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        replacing = existing.Valid();
         if (!existing.Valid()) {
             const DWORD error = GetLastError();
             if (error != ERROR_FILE_NOT_FOUND)
-                throw CannotCreateFile(path, ErrnoOf(error));
+                throw CannotCreateFile(path, error);
         } else if (GetFileType(existing.Get()) != FILE_TYPE_DISK) {
             // A device (NUL, CON) or a pipe is written where it is, never replaced.
             const bool written = WriteAll(existing.Get(), bytes);
@@ -264,7 +308,7 @@ void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoRea
     TemporaryFile file(path, path);
     if (!WriteAll(file.Get(), bytes) || !FlushFileBuffers(file.Get()))
         throw StreamWriteError(path, GetLastError());
-    file.MoveOver(path, wide);
+    file.MoveOver(path, wide, replacing, replacing ? attributes : INVALID_FILE_ATTRIBUTES);
 }
 
 // Called from a console control handler's own thread, which then ends the program: once a

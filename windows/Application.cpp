@@ -56,8 +56,3 @@ TApplication::TApplication(int& argc, char** argv, FailureReporter::Display disp
     setApplicationName(QString::fromLatin1(kTitle));
     InstallQtTranslations(*this);
 }
-
-QString TApplication::Title() const
-{
-    return applicationName();
-}

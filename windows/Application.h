@@ -37,7 +37,6 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv, FailureReporter::Display display = &FailureReporter::ShowErrorBox);
 
-    QString Title() const;
     const FailureReporter& Failures() const { return failures_; }
 
 private:

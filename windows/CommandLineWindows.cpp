@@ -1,9 +1,6 @@
 // The command line's Windows details: the desktop is always there, /? asks for help, and a
 // window program's answers find the console of the cmd it was started from only when asked
 // to, or else show in a message box.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cstdio>

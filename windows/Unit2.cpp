@@ -73,7 +73,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QString FromBytes(std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); }
 
 // A field's label and control, the control holding the field's initial text.
-QWidget* MakeField(QWidget* panel, const FieldRow& row)
+QWidget* MakeField(QWidget* panel, const FieldRow& row, LongValuePaints& longValues)
 {
     const quorvex::FieldInfo& info = quorvex::Info(row.field);
     QLabel* label = MakeLabel(panel, row.labelName, row.caption, panel->font(), row.label);
@@ -99,7 +99,7 @@ QWidget* MakeField(QWidget* panel, const FieldRow& row)
     control->setGeometry(row.box);
     // A field is read as its whole text, so a long pasted value must arrive whole.
     text->setMaxLength(std::numeric_limits<int>::max());
-    SpareLongValuePaints(*text, *control);
+    longValues.Watch(*text, *control);
     label->setBuddy(control);  // names the field for screen readers; no caption has a mnemonic
     // Show a long value from its beginning, not scrolled to its end.
     text->setCursorPosition(0);
@@ -133,6 +133,7 @@ private:
 TForm2::TForm2(TForm4& form4, const FailureReporter& failures, BrowserOpener openBrowser, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , longValues_(new LongValuePaints(*this))
     , form4_(form4)
     , failures_(failures)
     , openBrowser_(std::move(openBrowser))
@@ -210,7 +211,7 @@ void TForm2::createPanel(std::size_t index)
     connect(generate, &TxpButton::clicked, this, Reported(failures_, this, kButtonClicks[previewNumber]));
 
     for (const FieldRow& field : row.fields)
-        fields_[std::size_t(field.field)] = MakeField(panel, field);
+        fields_[std::size_t(field.field)] = MakeField(panel, field, *longValues_);
 }
 
 // The support label keeps the words it was written with for the browsers of its time; what

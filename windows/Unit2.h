@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Fields.h"
+#include "LongValue.h"
 #include "Unit3.h"
 
 class DesktopCentring;
@@ -110,6 +111,7 @@ private:
     void Preview(quorvex::Writer writer);
 
     std::array<QWidget*, quorvex::kFieldCount> fields_{};
+    LongValuePaints* longValues_;  // the window's child
     TForm4& form4_;
     const FailureReporter& failures_;
     BrowserOpener openBrowser_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -101,7 +102,16 @@ private slots:
     void applicationIconOffersEverySize()
     {
         const QIcon icon = quorvex::ApplicationIcon();
-        QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}}));
+        // Every size the program carries, and each the one drawn for it.
+        QList<QSize> sizes;
+        for (int size : IconSizes)
+            sizes << QSize(size, size);
+        QList<QSize> offered = icon.availableSizes();
+        std::sort(offered.begin(), offered.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(offered, sizes);
+        QCOMPARE(QDir(QStringLiteral(":/pictures")).entryList({QStringLiteral("icon-*.png")}).size(), sizes.size());
+        QCOMPARE(icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32),
+                 Read(QStringLiteral(":/pictures/icon-16.png")));
         // The 32-pixel picture is the one drawn for that size, not another one scaled.
         QCOMPARE(icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
                  Read(QStringLiteral(":/pictures/icon-32.png")));

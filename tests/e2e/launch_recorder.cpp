@@ -1,8 +1,5 @@
 // Stands in for the browser the preview asks the Windows shell for (iexplore.exe): writes its
 // own command line, in UTF-8, to launches\launch-PID.txt beside itself and ends.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <string>

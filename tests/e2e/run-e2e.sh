@@ -47,31 +47,20 @@ fail() {
   exit 1
 }
 
-cleanup() {
-  local status=$?
-  if ((status != 0)) && [ -n "${E2E_FAILURE_DIR:-}" ] && [ -n "${DISPLAY:-}" ]; then
-    mkdir -p "$E2E_FAILURE_DIR"
-    import -window root "$E2E_FAILURE_DIR/$scenario.png" 2>/dev/null &&
-      echo "screen at failure: $E2E_FAILURE_DIR/$scenario.png" >&2
-  fi
-  if [ -n "$pid" ]; then
-    # The program runs in a session of its own; whatever is left in it is ours to end.
-    local left
-    left=$(pgrep -s "$pid" || true)
-    for p in $left; do kill "$p" 2>/dev/null || true; done
-    wait "$pid" 2>/dev/null || true
-  fi
+# The program runs in a session of its own: whatever is left in it is ours to end, and the
+# launcher it may run under.
+end_program_session() {
+  local left p
+  left=$(pgrep -s "$pid" || true)
+  for p in $left; do kill "$p" 2>/dev/null || true; done
+  wait "$pid" 2>/dev/null || true
   if [ -n "$launcher" ]; then wait "$launcher" 2>/dev/null || true; fi
-  if ((status != 0)); then
-    [ -s "$work/quorvex.log" ] && { echo "--- program output" >&2; cat "$work/quorvex.log" >&2; }
-  fi
-  xsession_stop
-  rm -rf "$work"
-  exit "$status"
 }
-trap cleanup EXIT
-# Interrupted or stopped by a timeout: still clean up.
-trap 'exit 143' TERM INT HUP
+# shellcheck source=SCRIPTDIR/run-cleanup.sh
+source "$here/run-cleanup.sh"
+run_end_program=end_program_session
+if [ -n "${E2E_FAILURE_DIR:-}" ]; then run_failure_shot="$E2E_FAILURE_DIR/$scenario.png"; fi
+run_cleanup_on_exit
 
 # ---------------------------------------------------------------------------------------
 # The program in its folder, a stand-in browser launcher and a home of its own.

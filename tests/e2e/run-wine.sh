@@ -55,25 +55,10 @@ fail() {
 
 shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 
-cleanup() {
-  local status=$?
-  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
-    shot failure
-    echo "screen at failure: $shots/failure.png" >&2
-  fi
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  if ((status != 0)); then
-    [ -s "$work/quorvex.log" ] && { echo "--- program output" >&2; cat "$work/quorvex.log" >&2; }
-  fi
-  xsession_stop
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+# shellcheck source=SCRIPTDIR/run-cleanup.sh
+source "$here/run-cleanup.sh"
+run_failure_shot="$shots/failure.png"
+run_cleanup_on_exit
 
 # Every wine program of the test runs on its display, the first (which starts the server) too.
 xsession_start wm

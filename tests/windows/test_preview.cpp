@@ -64,6 +64,42 @@ enum class Expect { Beside, XdgCache, HomeCache, Failure };
 enum class Planted { Nothing, LinkNamedPreview, CacheOpenToAll, CacheOfAnotherUser, CacheLinkedToAnotherUsers };
 // Who else is in the group that may write the user's cache folder.
 enum class GroupMembers { UserAlone, UserAloneAndListed, AnotherHasItAsPrimary, AnotherListed, NoOne };
+// What another user, a real account, did to reach the user's preview.
+enum class Attack { None, AclOnCache, AclBesideTheProgram, TheirLinkAsCache, WritableAncestor, OwnLinkAsCache };
+
+// A scratch folder of the test's own that other users can reach into (0755), removed with all
+// it holds, by its bytes (QDir cannot name a folder that is not valid UTF-8), and with it the
+// probe copied into the install folder.
+class ProbeScratch {
+public:
+    ProbeScratch()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            path_ = pattern;
+            fs::permissions(path_, fs::perms(0755));
+        }
+    }
+    ProbeScratch(const ProbeScratch&) = delete;
+    ProbeScratch& operator=(const ProbeScratch&) = delete;
+    ~ProbeScratch()
+    {
+        std::error_code ignored;
+        if (!path_.empty()) {
+            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path_, ignored))
+                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
+                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+            fs::remove_all(path_, ignored);
+        }
+        fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
+    }
+
+    bool Valid() const { return !path_.empty(); }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 struct ProbeRun {
     int status = -1;
@@ -80,6 +116,7 @@ Q_DECLARE_METATYPE(Cache)
 Q_DECLARE_METATYPE(Expect)
 Q_DECLARE_METATYPE(Planted)
 Q_DECLARE_METATYPE(GroupMembers)
+Q_DECLARE_METATYPE(Attack)
 
 class PreviewTest : public QObject {
     Q_OBJECT
@@ -97,6 +134,8 @@ private slots:
     void previewGoesWhereTheUserMayWrite();
     void cacheWritableByTheUsersOwnGroupOnly_data();
     void cacheWritableByTheUsersOwnGroupOnly();
+    void anotherUserCannotReachThePreview_data();
+    void anotherUserCannotReachThePreview();
     void linuxLaunchPassesPathAsOneArgument();
     void linuxLauncherFailureIsReported_data();
     void linuxLauncherFailureIsReported();
@@ -270,9 +309,9 @@ void PreviewTest::previewGoesWhereTheUserMayWrite_data()
     QTest::newRow("installed, a cache folder made by another user")
         << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::CacheOfAnotherUser
         << Expect::Failure << QByteArray("The folder \"FOLDER\" belongs to another user");
-    QTest::newRow("installed, the cache folder a link to another user's")
+    QTest::newRow("installed, the cache folder another user's link to their folder")
         << QByteArray() << Place::Installed << User::Runner << Cache::Absolute << Planted::CacheLinkedToAnotherUsers
-        << Expect::Failure << QByteArray("The folder \"FOLDER\" is a symbolic link");
+        << Expect::Failure << QByteArray("The link \"FOLDER\" belongs to another user");
 }
 
 namespace {
@@ -329,23 +368,9 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
     if (plantsForOther && (geteuid() != 0 || !other))
         QSKIP("only root can plant a folder of another user's");
 
-    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()));
-    const fs::path scratch = pattern;
-    fs::permissions(scratch, fs::perms(0755));
-    // Removed by its bytes: QDir cannot name a folder that is not valid UTF-8.
-    struct Remover {
-        fs::path scratch;
-        ~Remover()
-        {
-            std::error_code ignored;
-            for (const fs::directory_entry& entry : fs::recursive_directory_iterator(scratch, ignored))
-                if (entry.is_directory(ignored) && !entry.is_symlink(ignored))
-                    fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-            fs::remove_all(scratch, ignored);
-            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
-        }
-    } remover{scratch};
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
     const fs::path home = scratch / "home";
     fs::create_directory(home);
     if (account)
@@ -396,6 +421,7 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
         QCOMPARE(chown(theirs.c_str(), other->uid, other->gid), 0);
         fs::create_directories(cacheFolder.parent_path());
         fs::create_symlink(theirs, cacheFolder);
+        QCOMPARE(lchown(cacheFolder.c_str(), other->uid, other->gid), 0);
     }
 
     const ProbeRun run = RunProbe(program, scratch, account, homeVariable, cacheVariable);
@@ -542,19 +568,9 @@ void PreviewTest::cacheWritableByTheUsersOwnGroupOnly()
         cacheGroup = *empty;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "quorvex-preview-XXXXXX").string();
-    QVERIFY(mkdtemp(pattern.data()));
-    const fs::path scratch = pattern;
-    struct Remover {
-        fs::path scratch;
-        ~Remover()
-        {
-            std::error_code ignored;
-            fs::remove_all(scratch, ignored);
-            fs::remove(fs::path(PROBE_INSTALL_FOLDER) / "quorvex", ignored);
-        }
-    } remover{scratch};
-    fs::permissions(scratch, fs::perms(0755));
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
     // The home and its cache folder as the user's own programs leave them under umask 002.
     const fs::path home = scratch / "home";
     const fs::path cache = home / ".cache";
@@ -582,9 +598,146 @@ void PreviewTest::cacheWritableByTheUsersOwnGroupOnly()
         QCOMPARE(info.st_uid, user->uid);
     } else {
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, "Cannot create file \"" + expected.string() + "\". The folder \"" + cache.string() +
+        // The highest folder the group may write is named: the home.
+        QCOMPARE(run.err, "Cannot create file \"" + expected.string() + "\". The folder \"" + home.string() +
                               "\" can be written by other users");
         QVERIFY(!fs::exists(expected));
+    }
+}
+
+namespace {
+
+// Runs a shell command as the account, through setpriv as an administrator would; its status.
+int AsUser(const quorvex::test::Account& account, const std::string& command)
+{
+    const std::string line = "setpriv --reuid=" + std::to_string(account.uid) + " --regid=" + std::to_string(account.gid) +
+                             " --clear-groups -- /bin/sh -c '" + command + "'";
+    const int status = std::system(line.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+void PreviewTest::anotherUserCannotReachThePreview_data()
+{
+    QTest::addColumn<Attack>("attack");
+    QTest::addColumn<QByteArray>("refusal");  // with @ for the test's folder; empty where the preview is written
+    QTest::addColumn<QByteArray>("written");  // where the preview lands, under the test's folder
+
+    QTest::newRow("nothing done") << Attack::None << QByteArray() << QByteArray("home/.cache/quorvex/preview.html");
+    QTest::newRow("the cache folder's access list gives the other user write")
+        << Attack::AclOnCache << QByteArray("The folder \"@/home/.cache/quorvex\" can be written by other users")
+        << QByteArray();
+    QTest::newRow("the access list of the folder beside a copy gives the other user write")
+        << Attack::AclBesideTheProgram << QByteArray() << QByteArray("home/.cache/quorvex/preview.html");
+    QTest::newRow("XDG_CACHE_HOME a link the other user made in a shared folder")
+        << Attack::TheirLinkAsCache << QByteArray("The link \"@/tmp/cache\" belongs to another user") << QByteArray();
+    QTest::newRow("a folder higher up that the other user may write")
+        << Attack::WritableAncestor << QByteArray("The folder \"@/homes\" can be written by other users")
+        << QByteArray();
+    QTest::newRow("XDG_CACHE_HOME the user's own link in a shared folder")
+        << Attack::OwnLinkAsCache << QByteArray() << QByteArray("home/.cache/quorvex/preview.html");
+}
+
+// Two real accounts, made for the test: the user previews and the other user tries to get
+// their page opened instead. Each way in is refused with the reason and nothing is written;
+// the path the browser gets is the real one, all of whose folders only the user and root can
+// change. Each row first shows that the other user really could write where the attack needs.
+void PreviewTest::anotherUserCannotReachThePreview()
+{
+    QFETCH(Attack, attack);
+    QFETCH(QByteArray, refusal);
+    QFETCH(QByteArray, written);
+    if (geteuid() != 0)
+        QSKIP("only root can make the two users this needs");
+    if (std::system("command -v setpriv >/dev/null") != 0)
+        QSKIP("setpriv (util-linux) is missing: cannot act as the two users");
+    TestAccounts accounts;
+    if (!accounts.AddGroup("v") || !accounts.AddGroup("a"))
+        QSKIP("cannot make groups with groupadd here");
+    const std::optional<quorvex::test::Account> user = accounts.AddUser("v", "v");
+    const std::optional<quorvex::test::Account> other = accounts.AddUser("a", "a");
+    if (!user || !other)
+        QSKIP("cannot make users with useradd here");
+
+    const ProbeScratch made;
+    QVERIFY(made.Valid());
+    const fs::path& scratch = made.Path();
+    const std::string folder = scratch.string();
+    const std::string uid = std::to_string(other->uid);
+    // The user's home and cache, made by the user.
+    const fs::path homes = scratch / "homes";
+    const fs::path home = attack == Attack::WritableAncestor ? homes / "home" : scratch / "home";
+    fs::create_directories(home.parent_path());
+    fs::create_directory(home);
+    QCOMPARE(chown(home.c_str(), user->uid, user->gid), 0);
+    const fs::path cache = home / ".cache" / "quorvex";
+    QCOMPARE(AsUser(*user, "umask 022 && mkdir -p \"" + cache.string() + "\" && chmod 700 \"" + cache.string() + "\""), 0);
+    // A shared folder that everyone may write, with the sticky bit, as /tmp.
+    const fs::path shared = scratch / "tmp";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(01777));
+
+    fs::path program = fs::path(PROBE_INSTALL_FOLDER) / "quorvex";
+    std::optional<std::string> cacheVariable;
+    switch (attack) {
+    case Attack::None:
+        break;
+    case Attack::AclOnCache:
+        QCOMPARE(AsUser(*user, "setfacl -m u:" + uid + ":rwx \"" + cache.string() + "\""), 0);
+        QCOMPARE(AsUser(*other, "touch \"" + cache.string() + "/theirs\""), 0);
+        break;
+    case Attack::AclBesideTheProgram: {
+        const fs::path copy = home / "copy";
+        QCOMPARE(AsUser(*user, "mkdir -m 700 \"" + copy.string() + "\" && setfacl -m u:" + uid + ":rwx \"" +
+                                   copy.string() + "\""),
+                 0);
+        program = copy / "quorvex";
+        QCOMPARE(AsUser(*other, "touch \"" + copy.string() + "/theirs\""), 0);
+        break;
+    }
+    case Attack::TheirLinkAsCache:
+        QCOMPARE(AsUser(*other, "ln -s \"" + home.string() + "/.cache\" \"" + shared.string() + "/cache\""), 0);
+        cacheVariable = (shared / "cache").string();
+        break;
+    case Attack::WritableAncestor:
+        QCOMPARE(chown(homes.c_str(), 0, 0), 0);
+        QCOMPARE(std::system(("setfacl -m u:" + uid + ":rwx \"" + homes.string() + "\"").c_str()), 0);
+        QCOMPARE(AsUser(*other, "touch \"" + homes.string() + "/theirs\""), 0);
+        break;
+    case Attack::OwnLinkAsCache:
+        QCOMPARE(AsUser(*user, "ln -s \"" + home.string() + "/.cache\" \"" + shared.string() + "/cache\""), 0);
+        cacheVariable = (shared / "cache").string();
+        break;
+    }
+    fs::create_directories(program.parent_path());
+    fs::copy_file(PREVIEW_PROBE, program, fs::copy_options::overwrite_existing);
+    fs::permissions(program, fs::perms(0755));
+
+    const fs::path out = scratch / "probe.out", err = scratch / "probe.err";
+    const std::string command = "env -i HOME=\"" + home.string() + "\"" +
+                                (cacheVariable ? " XDG_CACHE_HOME=\"" + *cacheVariable + "\"" : std::string()) + " \"" +
+                                program.string() + "\" >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+    std::ofstream(out).close();
+    std::ofstream(err).close();
+    QCOMPARE(chown(out.c_str(), user->uid, user->gid), 0);
+    QCOMPARE(chown(err.c_str(), user->uid, user->gid), 0);
+    const int status = AsUser(*user, command);
+
+    const std::string preview = (cacheVariable ? fs::path(*cacheVariable) / "quorvex" : cache) / "preview.html";
+    if (refusal.isEmpty()) {
+        QCOMPARE(ReadAll(err), std::string());
+        QCOMPARE(status, 0);
+        QCOMPARE(ReadAll(out), (scratch / written.toStdString()).string());
+        QCOMPARE(ReadAll(scratch / written.toStdString()), TextForm(quorvex::WritePopupPage, quorvex::FieldSet()));
+        QVERIFY(!fs::exists(program.parent_path() / "preview.html"));
+    } else {
+        std::string because = refusal.toStdString();
+        because.replace(because.find('@'), 1, folder);
+        QCOMPARE(status, 1);
+        QCOMPARE(ReadAll(err), "Cannot create file \"" + preview + "\". " + because);
+        QCOMPARE(ReadAll(out), std::string());
+        QVERIFY(!fs::exists(cache / "preview.html"));
     }
 }
 

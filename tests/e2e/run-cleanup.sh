@@ -1,0 +1,45 @@
+# shellcheck shell=bash
+# The way out of an end-to-end run, shared by run-e2e.sh (Linux) and run-wine.sh (wine), and
+# taken however the run ends: a failure, success, a timeout's or the user's signal. Sourced
+# after xsession.sh, once the run's folder exists.
+#
+#   run_cleanup_on_exit     installs the traps
+#
+# It reads the run's variables: work (the run's folder, removed), pid (the program, when it
+# runs), run_failure_shot (where a picture of the screen goes when the run fails; empty for
+# none). A run whose program leaves more running sets run_end_program to a function of its
+# own that ends it all; by default the program alone is ended.
+
+# shellcheck disable=SC2154 # work and pid are the run's own
+run_failure_shot=
+run_end_program=run_end_the_program
+
+run_end_the_program() {
+  kill "$pid" 2>/dev/null || true
+}
+
+run_cleanup() {
+  local status=$?
+  if ((status != 0)) && [ -n "$run_failure_shot" ] && [ -n "${DISPLAY:-}" ]; then
+    mkdir -p "$(dirname "$run_failure_shot")"
+    import -window root "$run_failure_shot" 2>/dev/null &&
+      echo "screen at failure: $run_failure_shot" >&2
+  fi
+  if [ -n "${pid:-}" ]; then
+    "$run_end_program"
+    wait "$pid" 2>/dev/null || true
+  fi
+  if ((status != 0)) && [ -s "$work/quorvex.log" ]; then
+    echo "--- program output" >&2
+    cat "$work/quorvex.log" >&2
+  fi
+  xsession_stop
+  rm -rf "$work"
+  exit "$status"
+}
+
+run_cleanup_on_exit() {
+  trap run_cleanup EXIT
+  # Interrupted or stopped by a timeout: still clean up.
+  trap 'exit 143' TERM INT HUP
+}
