@@ -31,6 +31,7 @@
 #include <set>
 
 #include "Failure.h"
+#include "KernelLinkRule.h"
 #include "SkipRow.h"
 #include "TempDir.h"
 #include "TextFile.h"
@@ -466,29 +467,6 @@ TEST_F(WriteTextFileTest, PathsAtTheLengthLimitsWork)
     }
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"x"});
 }
-
-// fs.protected_symlinks set to a value for as long as it lives, where the system lets us.
-class KernelLinkRule {
-public:
-    explicit KernelLinkRule(char value)
-    {
-        std::ifstream("/proc/sys/fs/protected_symlinks") >> before_;
-        std::ofstream set("/proc/sys/fs/protected_symlinks");
-        set_ = bool(set << value << std::flush);
-    }
-    KernelLinkRule(const KernelLinkRule&) = delete;
-    KernelLinkRule& operator=(const KernelLinkRule&) = delete;
-    ~KernelLinkRule()
-    {
-        if (set_)
-            std::ofstream("/proc/sys/fs/protected_symlinks") << before_;
-    }
-    bool Set() const { return set_; }
-
-private:
-    char before_ = '1';
-    bool set_ = false;
-};
 
 // A link that another user placed in a sticky folder that everyone may write is followed only
 // where the kernel would follow it for the writer: the link is the writer's own or the
