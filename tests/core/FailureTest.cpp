@@ -604,8 +604,9 @@ TEST_F(WriteTextFileTest, AReplacedFileKeepsItsAccessListAndAttributes)
             SkipRow(c.title, "no access control lists here: " + SystemReason(errno));
             continue;
         }
-        if (!c.folderDefault.empty())
+        if (!c.folderDefault.empty()) {
             ASSERT_TRUE(SetAccessList(page.parent_path(), c.folderDefault, ACL_TYPE_DEFAULT));
+        }
         if (setxattr(page.c_str(), "user.origin", "site build", 10, 0) != 0 ||
             setxattr(page.c_str(), "user.binary", binary.data(), binary.size(), 0) != 0) {
             SkipRow(c.title, "no extended attributes here: " + SystemReason(errno));

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -293,7 +294,8 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit before = limit;
-    // SIGXFSZ as the program meets it: the writer makes the limit a failed write.
+    // SIGXFSZ as the program sets it at its start: ignored, so the limit is a failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     limit.rlim_cur = fileSizeLimit;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     click(form_->xpButton3);
