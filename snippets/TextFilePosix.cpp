@@ -50,16 +50,16 @@ bool AwaitStream(int fd, short events, const WriteStop* stop, int timeout = -1)
     }
 }
 
-// The bytes into a regular file; false with errno set when that fails or is abandoned.
-bool WriteFile(int fd, std::string_view bytes, const WriteStop* stop)
+// Writes bytes in pieces of at most piece bytes, each once ready() allows it (false, with
+// errno set, ends the write). False with errno set when that fails.
+template <typename Ready>
+bool WriteInPieces(int fd, std::string_view bytes, std::size_t piece, Ready ready)
 {
     while (!bytes.empty()) {
-        if (Abandoned(stop)) {
-            errno = ECANCELED;
+        if (!ready())
             return false;
-        }
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), kPiece));
-        if (written < 0 && errno == EINTR)
+        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), piece));
+        if (written < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (written <= 0) {
             if (written == 0)
@@ -71,26 +71,19 @@ bool WriteFile(int fd, std::string_view bytes, const WriteStop* stop)
     return true;
 }
 
+// The bytes into a regular file, which an abandoned write leaves between two pieces.
+bool WriteFile(int fd, std::string_view bytes, const WriteStop* stop)
+{
+    return WriteInPieces(fd, bytes, kPiece, [stop] { return !Abandoned(stop) || (errno = ECANCELED, false); });
+}
+
 // The bytes into a stream (a pipe, a FIFO, a terminal, a device), which may wait for its
 // reader as long as it likes: waited for in poll(), where a stop ends the wait. A blocking
 // descriptor gets no more at a time than a pipe takes without blocking.
 bool WriteStream(int fd, std::string_view bytes, const WriteStop* stop)
 {
     const bool blocking = (::fcntl(fd, F_GETFL) & O_NONBLOCK) == 0;
-    while (!bytes.empty()) {
-        if (!AwaitStream(fd, POLLOUT, stop))
-            return false;
-        const ssize_t written = ::write(fd, bytes.data(), std::min(bytes.size(), blocking ? PIPE_BUF : kPiece));
-        if (written < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        bytes.remove_prefix(std::size_t(written));
-    }
-    return true;
+    return WriteInPieces(fd, bytes, blocking ? PIPE_BUF : kPiece, [&] { return AwaitStream(fd, POLLOUT, stop); });
 }
 
 // A FIFO opened for writing once a reader has it open: without one, opening fails at once

@@ -214,6 +214,28 @@ protected:
         }
         return std::nullopt;
     }
+    // Starts the program in the work folder, without a core dump, standard input and output
+    // /dev/null, its environment set by setUp, and returns at once.
+    template <typename SetUp>
+    pid_t Start(const std::vector<std::string>& args, SetUp setUp) const
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            const int null = open("/dev/null", O_RDWR);
+            if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0 ||
+                setrlimit(RLIMIT_CORE, &noCore) != 0)
+                _exit(127);
+            setUp();
+            std::vector<char*> argv{const_cast<char*>(QUORVEX_CLI)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(QUORVEX_CLI, argv.data());
+            _exit(127);
+        }
+        return child;
+    }
     // The arguments of a write whose snippet is large: three fields of 120000 characters.
     static std::vector<std::string> LargeWrite(const std::string& output)
     {
@@ -225,26 +247,14 @@ protected:
     HeldWrite HoldWrite(const fs::path& file, const char* step, bool named) const
     {
         const std::vector<std::string> args = LargeWrite(file.filename().string());
-        const pid_t child = fork();
-        if (child == 0) {
-            const rlimit noCore{0, 0};
-            const int null = open("/dev/null", O_RDWR);
-            if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0 ||
-                setrlimit(RLIMIT_CORE, &noCore) != 0)
-                _exit(127);
+        const pid_t child = Start(args, [&] {
             setenv("LD_PRELOAD", QUORVEX_STOP_AT, 1);
             setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
             setenv("HOLD_IN", Work().c_str(), 1);
             setenv("HOLD_AT", step, 1);
             if (named)
                 setenv("HOLD_NO_TMPFILE", "1", 1);
-            std::vector<char*> argv{const_cast<char*>(QUORVEX_CLI)};
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(QUORVEX_CLI, argv.data());
-            _exit(127);
-        }
+        });
         int status = 0;
         if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
             return {};
@@ -922,18 +932,7 @@ TEST_F(Cli, AnEndingSignalEndsTheWaitForAFifo)
             SCOPED_TRACE(std::string(reader ? "a reader that reads nothing, " : "no reader, ") + strsignal(signal));
             const int held = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
             const std::vector<std::string> args = LargeWrite(fifo.string());
-            const pid_t child = fork();
-            if (child == 0) {
-                const int null = open("/dev/null", O_RDWR);
-                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0)
-                    _exit(127);
-                std::vector<char*> argv{const_cast<char*>(QUORVEX_CLI)};
-                for (const std::string& arg : args)
-                    argv.push_back(const_cast<char*>(arg.c_str()));
-                argv.push_back(nullptr);
-                execv(QUORVEX_CLI, argv.data());
-                _exit(127);
-            }
+            const pid_t child = Start(args, [] {});
             ASSERT_GT(child, 0);
             usleep(300000);  // waiting by then
             ASSERT_EQ(kill(child, signal), 0);

@@ -662,6 +662,18 @@ scenario_save_failure() {
   close_and_expect_exit
 }
 
+# Popup Page's snippet with a 1 MB address, whose writing takes long enough to be caught.
+generate_long_popup_page() {
+  local value="$work/address"
+  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  choose popup-page
+  step="pasting a 1 MB address"
+  xclip -selection clipboard -i "$value"
+  click_panel_box 96 88 241 21
+  xdotool key ctrl+a ctrl+v
+  generate_code popup-page
+}
+
 # The end the program came to must be the signal's, after a clean close: the windows gone,
 # nothing of it left running.
 expect_ended_by() {
@@ -720,24 +732,18 @@ scenario_end_signals() {
     echo "not run: a signal mid-write (strace may not trace the program as this user)"
     return 0
   fi
-  # A 1 MB address makes a snippet whose writing can be caught.
-  local value="$work/address" caught
-  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  local caught
   for signal in TERM INT HUP; do
     program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
     open_generator
-    choose popup-page
-    step="pasting a 1 MB address"
-    xclip -selection clipboard -i "$value"
-    click_panel_box 96 88 241 21
-    xdotool key ctrl+a ctrl+v
-    generate_code popup-page
+    generate_long_popup_page
     step="sending SIG$signal while the snippet is being saved"
     click_save_to_file
     await_save_dialog
     # The disk made slow for the program: each fsync waits a second before it starts, so the
     # file is caught open, written and not yet flushed.
-    strace -q -p "$pid" -e trace=fsync -e inject=fsync:delay_enter=1000000 -o /dev/null &
+    # -f: the save is written by a thread of its own, started after strace attaches.
+    strace -q -f -p "$pid" -e trace=fsync -e inject=fsync:delay_enter=1000000 -o /dev/null &
     local tracer=$!
     traced() { [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$pid/status")" != 0 ]; }
     poll 5 traced || fail "strace did not attach"
@@ -764,16 +770,10 @@ scenario_end_signals() {
 scenario_save_stream() {
   record_end=$work/ended
   program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
-  local value="$work/address" stream="$work/saved/stream.html" round reader
-  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  local stream="$work/saved/stream.html" round reader
   mkfifo "$stream"
   open_generator
-  choose popup-page
-  step="pasting a 1 MB address"
-  xclip -selection clipboard -i "$value"
-  click_panel_box 96 88 241 21
-  xdotool key ctrl+a ctrl+v
-  generate_code popup-page
+  generate_long_popup_page
   box_gone() { [ "$(map_state "$box")" != IsViewable ]; }
   for round in cancel TERM; do
     # Opens the FIFO for reading once the save opens it, and never reads.
