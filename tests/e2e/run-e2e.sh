@@ -47,9 +47,13 @@ fail() {
   exit 1
 }
 
+# The status of a scenario that could not run all it checks, which CTest reports as skipped.
+skipped=77
+
 cleanup() {
   local status=$?
-  if ((status != 0)) && [ -n "${E2E_FAILURE_DIR:-}" ] && [ -n "${DISPLAY:-}" ]; then
+  local failed=$((status != 0 && status != skipped))
+  if ((failed)) && [ -n "${E2E_FAILURE_DIR:-}" ] && [ -n "${DISPLAY:-}" ]; then
     mkdir -p "$E2E_FAILURE_DIR"
     import -window root "$E2E_FAILURE_DIR/$scenario.png" 2>/dev/null &&
       echo "screen at failure: $E2E_FAILURE_DIR/$scenario.png" >&2
@@ -62,7 +66,7 @@ cleanup() {
     wait "$pid" 2>/dev/null || true
   fi
   if [ -n "$launcher" ]; then wait "$launcher" 2>/dev/null || true; fi
-  if ((status != 0)); then
+  if ((failed)); then
     [ -s "$work/quorvex.log" ] && { echo "--- program output" >&2; cat "$work/quorvex.log" >&2; }
   fi
   xsession_stop
@@ -729,8 +733,8 @@ scenario_end_signals() {
   # strace slows the disk for the program below; only root may trace a process that is not
   # its child where the kernel restricts tracing (Yama's ptrace_scope).
   if (($(id -u) != 0)) && (($(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0) > 0)); then
-    echo "not run: a signal mid-write (strace may not trace the program as this user)"
-    return 0
+    echo "SKIPPED: a signal mid-write (strace may not trace the program as this user)"
+    exit "$skipped"
   fi
   local caught
   for signal in TERM INT HUP; do
