@@ -27,6 +27,9 @@ struct Target {
 // last one only with Links::Follow. Throws FileFailure for a path that leads nowhere.
 Target FindTarget(const std::string& shown, const std::string& path, Links links);
 
+// A sticky folder that everyone may write (/tmp): another user may have put any name there.
+bool IsSharedFolder(const struct stat& folder);
+
 // As FindTarget, for name in the open folder.
 Target FindTargetIn(const std::string& shown, int folder, const std::string& name, Links links);
 

@@ -57,8 +57,7 @@ std::deque<std::string> NamesOf(const std::string& path, bool& wantsFolder)
 // can send a write elsewhere.
 bool MayFollow(const struct stat& folder, const struct stat& link)
 {
-    const bool shared = (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH);
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !IsSharedFolder(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
 // The text of the opened link: /proc gives the size of its links as 64, however long the text.
@@ -171,6 +170,8 @@ Target Walk(const std::string& shown, OpenDescriptor folder, std::deque<std::str
 }
 
 }  // namespace
+
+bool IsSharedFolder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH); }
 
 Target FindTarget(const std::string& shown, const std::string& path, Links links)
 {

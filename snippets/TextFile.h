@@ -46,7 +46,9 @@ struct WriteOptions {
 // new content is the user's alone until it has the old file's list, then its mode. A new
 // file gets what the shell's '>' gives it: 0666 less the umask, or the folder's default
 // access control list. A regular file with more than one name (a hard link) is written in
-// place, as '>' writes it, so that every name shows the new content: not atomically. So is a
+// place, as '>' writes it, so that every name shows the new content: not atomically (in a
+// sticky folder that everyone may write, where another user could have made the second name,
+// it is replaced as any file). So is a
 // file that is a mount point, which cannot be renamed over. Something that is not a regular
 // file (/dev/null, a FIFO, a terminal) is written in place, never replaced; so is a stream
 // the program has open that the path names through the system's own links to it

@@ -157,6 +157,17 @@ void WriteNewFile(const std::string& shown, const Target& target, std::string_vi
         ::fsync(folder.Fd());
 }
 
+// A sticky folder that everyone may write (/tmp), where a second name of a file could be
+// another user's doing (where the kernel lets anyone link any file): a file with more names
+// is replaced there, as any file, never written in place through a name planted beside it.
+bool SharedFolder(const std::string& shown, const Target& target)
+{
+    struct stat folder {};
+    if (::fstat(target.folder.Fd(), &folder) != 0)
+        throw FileFailure(Step::Create, shown, errno);
+    return IsSharedFolder(folder);
+}
+
 void Write(const std::string& shown, const Target& target, std::string_view bytes, const WriteOptions& options)
 {
     if (target.stream >= 0)
@@ -169,7 +180,7 @@ void Write(const std::string& shown, const Target& target, std::string_view byte
         return WriteInPlace(shown, target, bytes, options);
     // A file the user may not write is not replaced either, though its folder may allow it.
     const OpenDescriptor old = ReopenForWriting(shown, target, O_WRONLY | O_NONBLOCK);
-    if (target.info.st_nlink > 1)
+    if (target.info.st_nlink > 1 && !SharedFolder(shown, target))
         return WriteOver(shown, old.Fd(), bytes);
     WriteNewFile(shown, target, bytes, options, &old);
 }

@@ -153,6 +153,37 @@ TEST_F(AttacksTest, ANameSwappedBetweenASocketAndALinkIsNeverFollowed)
     }
 }
 
+// Where the kernel lets anyone link any file they can reach (fs.protected_hardlinks off),
+// another user plants a second name of the victim's file in a sticky folder that everyone may
+// write, and the victim writes to that name: a file with more names is written in place
+// elsewhere, but here the name is replaced, and the victim's file stays as it was.
+TEST_F(AttacksTest, ASecondNamePlantedInAStickyFolderIsNotWrittenThrough)
+{
+    const KernelLinkRule off('0', "/proc/sys/fs/protected_hardlinks");
+    if (!off.Set())
+        GTEST_SKIP() << "fs.protected_hardlinks cannot be turned off here";
+    const fs::path shared = dir_ / "shared", home = dir_ / "home", notes = home / "notes.txt";
+    fs::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    fs::create_directory(home);
+    std::ofstream(notes) << "my notes\n";
+    Own(home, victim_->account, 0711);
+    Own(notes, victim_->account, 0600);
+    const pid_t attacker = StartAs(attacker_->account, [&] {
+        return link(notes.c_str(), (shared / "page.html").c_str()) == 0 ? 0 : 1;
+    });
+    ASSERT_EQ(ExitStatus(attacker), 0) << "the other user could not link the file";
+    const pid_t writer = StartAs(victim_->account, [&] {
+        WriteTextFile((shared / "page.html").string(), "snippet\r\n");
+        return 0;
+    });
+    EXPECT_EQ(ExitStatus(writer), 0);
+    std::ifstream kept(notes);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()), "my notes\n");
+    std::ifstream page(shared / "page.html");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), std::istreambuf_iterator<char>()), "snippet\r\n");
+}
+
 // Where the file system has no unnamed files, a member of the file's group whom its access
 // control list denies (u:OTHER:---) watches the folder and tries to open every new file in it
 // for writing, to keep the descriptor and write into the user's file after the rename. The
