@@ -31,11 +31,11 @@
 #include <set>
 
 #include "Failure.h"
-#include "KernelLinkRule.h"
 #include "SkipRow.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #ifndef _WIN32
+#include "KernelLinkRule.h"
 #include "Unprivileged.h"
 #endif
 
