@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Console.h"
+#include "Signals.h"
 #include "TextFile.h"
 
 namespace quorvex::cli {
@@ -52,7 +53,7 @@ void WriteOutput(const std::string& name, std::string_view bytes, StandardOutput
     if (name == "-")
         out.Stream().write(bytes.data(), std::streamsize(bytes.size()));
     else
-        WriteTextFile(name, bytes);
+        WriteEndingOnSignals([&](const WriteStop* stop) { WriteTextFile(name, bytes, {.stop = stop}); });
 }
 
 std::string FailureText(const Failure& failure)

@@ -33,7 +33,10 @@ BOOL WINAPI EndOnConsoleEvent(DWORD event)
 
 }  // namespace
 
-void RemoveUnfinishedFilesOnSignals() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+void SetSignals() { SetConsoleCtrlHandler(EndOnConsoleEvent, TRUE); }
+
+// The handler ends the program itself: the write needs no stop.
+void WriteEndingOnSignals(const std::function<void(const WriteStop* stop)>& write) { write(nullptr); }
 
 int FinalStatus(int status)
 {
@@ -42,9 +45,7 @@ int FinalStatus(int status)
     return status;
 }
 
-// Windows has no file size limit that ends a program, nor SIGPIPE.
-void TreatSizeLimitAsWriteError() {}
-
-void EndAsAFilterOnBrokenPipe(const Failure&) {}
+// Windows has no SIGPIPE.
+void EndAsAFilterOnBrokenPipe(int) {}
 
 }  // namespace quorvex::cli

@@ -13,6 +13,7 @@
 #include "Output.h"
 #include "Signals.h"
 #include "SourceLines.h"
+#include "TextFile.h"
 #include "Unit3.h"
 
 namespace {
@@ -251,8 +252,11 @@ int Run(int argc, char** argv, StandardOutput& out)
     } catch (const UsageError& e) {
         std::cerr << "quorvex-cli: " << e.text << '\n';
         return 2;
+    } catch (const FileFailure& e) {
+        cli::EndAsAFilterOnBrokenPipe(e.error);
+        std::cerr << "quorvex-cli: " << cli::FailureText(e) << '\n';
+        return 1;
     } catch (const Failure& e) {
-        cli::EndAsAFilterOnBrokenPipe(e);
         std::cerr << "quorvex-cli: " << cli::FailureText(e) << '\n';
         return 1;
     }
@@ -263,9 +267,10 @@ int RunAndFlush(int argc, char** argv)
 {
     StandardOutput out;
     const int status = Run(argc, argv, out);
-    // A full disk, or a reader that went away where SIGPIPE is ignored (else it ends the
-    // program as it ends any filter).
+    // A full disk, or a reader that went away where SIGPIPE was ignored from the start (else
+    // it ends the program as it ends any filter).
     if (int error = 0; !out.Flush(error)) {
+        cli::EndAsAFilterOnBrokenPipe(error);
         std::cerr << "quorvex-cli: " << cli::StandardOutputFailureText(error) << '\n';
         return 1;
     }
@@ -276,7 +281,6 @@ int RunAndFlush(int argc, char** argv)
 
 int CliMain(int argc, char** argv)
 {
-    cli::RemoveUnfinishedFilesOnSignals();
-    cli::TreatSizeLimitAsWriteError();
+    cli::SetSignals();
     return cli::FinalStatus(RunAndFlush(argc, argv));
 }

@@ -267,7 +267,7 @@ private:
 // Links are no concern here: Windows programs do not meet them in ordinary folders, and
 // replacing a name replaces what has that name, whatever it is.
 // A FIFO is no concern either: Windows has none that a path names.
-void WriteTextFile(const std::string& path, std::string_view bytes, Links, NoReader)
+void WriteTextFile(const std::string& path, std::string_view bytes, const WriteOptions&)
 {
     if (path.empty())
         throw FileFailure(FileFailure::Step::Create, path, ENOENT);

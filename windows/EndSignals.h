@@ -6,7 +6,9 @@
 // (a logout, a Ctrl+C in the terminal it was started from, `kill`) close the windows and end
 // the event loop, so that a save in progress finishes and nothing is left half-written; once
 // the loop has ended, Finish ends the program by that same signal, as the shell that sent it
-// expects to see. A signal the program was started with ignored (nohup) stays ignored.
+// expects to see. A signal the program was started with ignored (nohup) stays ignored. A file
+// size limit and a reader that left a pipe (SIGXFSZ, SIGPIPE) fail the write that met them,
+// which reports them.
 // Elsewhere the system asks a windowed program to end by closing its windows, which Qt
 // already delivers as the user's close.
 class EndSignals {

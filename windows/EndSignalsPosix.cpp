@@ -15,7 +15,20 @@
 
 namespace {
 
-constexpr std::array kEndSignals{SIGTERM, SIGINT, SIGHUP};
+enum class Disposition { End, Ignore };
+
+// Every signal whose handling the program chooses, in one list.
+constexpr struct {
+    int signal;
+    Disposition disposition;
+} kSignals[] = {
+    {SIGTERM, Disposition::End},
+    {SIGINT, Disposition::End},
+    {SIGHUP, Disposition::End},
+    // A failed write, which Save to File and Preview report with its reason.
+    {SIGPIPE, Disposition::Ignore},
+    {SIGXFSZ, Disposition::Ignore},
+};
 
 // The end the handler writes to; one program has one event loop to tell.
 int gSignalled = -1;
@@ -40,9 +53,25 @@ struct EndSignals::Watch {
 EndSignals::EndSignals()
     : watch_(std::make_unique<Watch>())
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, watch_->ends.data()) != 0)
-        return;  // the signals keep their default action: they end the program at once
-    gSignalled = watch_->ends[1];
+    // Without the socket the ending signals keep their default action: they end the program
+    // at once.
+    const bool watched = ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, watch_->ends.data()) == 0;
+    if (watched)
+        gSignalled = watch_->ends[1];
+    for (const auto& [signal, disposition] : kSignals) {
+        struct sigaction before {};
+        if ((disposition == Disposition::End && !watched) ||
+            (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN))
+            continue;
+        struct sigaction action {};
+        action.sa_handler = disposition == Disposition::End ? TellTheLoop : SIG_IGN;
+        sigemptyset(&action.sa_mask);
+        // A write or read that the signal interrupts goes on; the loop ends the program later.
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+    if (!watched)
+        return;
     watch_->notifier = std::make_unique<QSocketNotifier>(watch_->ends[0], QSocketNotifier::Read);
     QObject::connect(watch_->notifier.get(), &QSocketNotifier::activated, [watch = watch_.get()] {
         unsigned char number = 0;
@@ -54,18 +83,6 @@ EndSignals::EndSignals()
         QApplication::closeAllWindows();
         QCoreApplication::exit(0);
     });
-
-    for (const int signal : kEndSignals) {
-        struct sigaction before {};
-        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction action {};
-        action.sa_handler = TellTheLoop;
-        sigemptyset(&action.sa_mask);
-        // A write or read that the signal interrupts goes on; the loop ends the program later.
-        action.sa_flags = SA_RESTART;
-        ::sigaction(signal, &action, nullptr);
-    }
 }
 
 EndSignals::~EndSignals()

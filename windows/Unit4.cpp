@@ -5,8 +5,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QEventLoop>
+#include <QProgressDialog>
 #include <QRect>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <exception>
+#include <thread>
 
 #include "Application.h"
 #include "FileDialogPlace.h"
@@ -15,6 +21,7 @@
 #include "TMemo.h"
 #include "TextFile.h"
 #include "TxpButton.h"
+#include "WriteStop.h"
 
 
 namespace {
@@ -22,6 +29,8 @@ namespace {
 constexpr QPoint kFramePosition{180, 170};
 constexpr QSize kClientSize{497, 402};
 constexpr int kFontPixels = 11;
+// A save that takes longer shows that it waits, with Cancel.
+constexpr int kWaitShownAfterMs = 500;
 
 constexpr QRect kBevel1{0, 0, 497, 361};  // around the text area
 constexpr QRect kBevel2{56, 366, 385, 35};  // around the buttons
@@ -191,13 +200,59 @@ void TForm4::xpButton2Click()
 
 void TForm4::xpButton3Click()
 {
-    // A failure to write is reported where the click is connected; the text stays as it is. A
-    // FIFO that nothing reads is refused at once rather than freeze the window. The core's
-    // writer takes names in UTF-8 on every system (QFile::encodeName would give Windows' ANSI
-    // code page, where a name outside it loses characters).
     if (SaveDialog1.Execute(this))
-        quorvex::WriteTextFile(SaveDialog1.FileName().toStdString(), Memo1->Lines.HeldText(),
-                               quorvex::Links::Follow, quorvex::NoReader::Refuse);
+        saveToFile(SaveDialog1.FileName());
+}
+
+// The text is written beside the window, which stays alive meanwhile: a stream whose reader
+// reads slowly or not at all (a FIFO held open) is waited for in a box with Cancel, which
+// ends the wait; a regular file's save always finishes. A failure is reported where the click
+// is connected; the text stays as it is. A FIFO that nothing reads is refused at once. The
+// core's writer takes names in UTF-8 on every system (QFile::encodeName would give Windows'
+// ANSI code page, where a name outside it loses characters).
+void TForm4::saveToFile(const QString& fileName)
+{
+    const std::string path = fileName.toStdString();
+    const std::string text = Memo1->Lines.HeldText();
+    quorvex::WriteStop stop;
+    std::exception_ptr failure;
+    std::atomic<bool> finished{false};
+    QEventLoop writing;
+    std::thread writer([&] {
+        try {
+            quorvex::WriteTextFile(path, text, {quorvex::Links::Follow, quorvex::NoReader::Refuse,
+                                                quorvex::NewFiles::Unnamed, &stop});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        finished = true;
+        QMetaObject::invokeMethod(&writing, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+
+    QProgressDialog waiting(QStringLiteral("Saving to %1").arg(QFileInfo(fileName).fileName()),
+                            QStringLiteral("Cancel"), 0, 0, this);
+    waiting.setWindowTitle(QCoreApplication::applicationName());
+    waiting.setWindowModality(Qt::WindowModal);
+    waiting.setMinimumDuration(kWaitShownAfterMs);
+    waiting.setValue(0);
+    connect(&waiting, &QProgressDialog::canceled, [&stop] { stop.EndWaiting(); });
+    connect(&waiting, &QDialog::rejected, [&stop] { stop.EndWaiting(); });
+    xpButton3->setEnabled(false);
+    writing.exec();
+    // The loop also ends when the program is told to end: a stream gets no more, a file is
+    // finished first.
+    if (!finished)
+        stop.EndWaiting();
+    writer.join();
+    xpButton3->setEnabled(true);
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const quorvex::FileFailure& stopped) {
+        if (stopped.error != ECANCELED || !stop.WaitingEnded())
+            throw;
+    }
 }
 
 void TForm4::xpButton4Click()

@@ -97,6 +97,7 @@ private:
     void createBevels();
     void createMemo();
     void createButtons();
+    void saveToFile(const QString& fileName);
 
     const FailureReporter& failures_;
 };

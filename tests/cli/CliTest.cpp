@@ -5,8 +5,6 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -184,11 +182,11 @@ protected:
     fs::path Work() const { return dir_ / "work"; }
 
 #ifndef _WIN32
-    // A write of -o to a file in the work folder, the program stopped while it writes the new
-    // content; caught is false when every try ended before that could be seen.
+    // A write of -o to a file in the work folder, the program stopped at a step of it (by a
+    // library preloaded into it), on a file system with unnamed files or, with named, one
+    // without them.
     struct HeldWrite {
         pid_t pid = -1;
-        bool caught = false;
         mode_t newMode = 0;  // of the file being written
         std::set<std::string> namesMeanwhile;  // in the work folder while it is written
         // Sends the signal to the stopped program, lets it go on and gives back how it ended.
@@ -214,50 +212,55 @@ protected:
         }
         return std::nullopt;
     }
-    HeldWrite HoldWrite(const fs::path& file) const
+    // Starts the program in the work folder, without a core dump, standard input and output
+    // /dev/null, its environment set by setUp, and returns at once.
+    template <typename SetUp>
+    pid_t Start(const std::vector<std::string>& args, SetUp setUp) const
     {
-        const std::string old = Read(file);
-        const auto mode = fs::status(file).permissions();
-        const std::string large(120000, 'w');
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            // Written content shows as a change in the folder, even in a file without a name.
-            const int watch = inotify_init1(IN_CLOEXEC);
-            if (watch < 0 || inotify_add_watch(watch, Work().c_str(), IN_MODIFY) < 0)
-                return {};
-            const pid_t child = fork();
-            if (child == 0) {
-                const rlimit noCore{0, 0};
-                const int null = open("/dev/null", O_RDWR);
-                if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0 ||
-                    setrlimit(RLIMIT_CORE, &noCore) != 0)
-                    _exit(127);
-                const std::string set = "url=" + large, name = file.filename().string();
-                execl(QUORVEX_CLI, QUORVEX_CLI, "generate", "popup-page", "--set", set.c_str(), "--set",
-                      ("width=" + large).c_str(), "--set", ("height=" + large).c_str(), "-o", name.c_str(),
-                      static_cast<char*>(nullptr));
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            const int null = open("/dev/null", O_RDWR);
+            if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || chdir(Work().c_str()) != 0 ||
+                setrlimit(RLIMIT_CORE, &noCore) != 0)
                 _exit(127);
-            }
-            HeldWrite held{child};
-            alignas(inotify_event) char buffer[4096];
-            pollfd ready{watch, POLLIN, 0};
-            if (poll(&ready, 1, 10000) == 1 && read(watch, buffer, sizeof buffer) > 0) {
-                kill(child, SIGSTOP);
-                int status = 0;
-                if (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) {
-                    const std::optional<mode_t> writing = OpenForWriting(child, Work(), file.filename().string());
-                    held.caught = writing.has_value();
-                    held.newMode = writing.value_or(0);
-                    held.namesMeanwhile = NamesIn(Work());
-                }
-            }
-            close(watch);
-            if (held.caught)
-                return held;
-            held.Stop(SIGCONT);
-            std::ofstream(file, std::ios::binary | std::ios::trunc) << old;
-            fs::permissions(file, mode);
+            setUp();
+            std::vector<char*> argv{const_cast<char*>(QUORVEX_CLI)};
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(QUORVEX_CLI, argv.data());
+            _exit(127);
         }
-        return {};
+        return child;
+    }
+    // The arguments of a write whose snippet is large: three fields of 120000 characters.
+    static std::vector<std::string> LargeWrite(const std::string& output)
+    {
+        const std::string large(120000, 'w');
+        return {"generate", "popup-page", "--set", "url=" + large, "--set", "width=" + large,
+                "--set", "height=" + large, "-o", output};
+    }
+    // The write of -o FILE, stopped at step ("fsync" or "rename"); pid -1 when it never got there.
+    HeldWrite HoldWrite(const fs::path& file, const char* step, bool named) const
+    {
+        const std::vector<std::string> args = LargeWrite(file.filename().string());
+        const pid_t child = Start(args, [&] {
+            setenv("LD_PRELOAD", QUORVEX_STOP_AT, 1);
+            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+            setenv("HOLD_IN", Work().c_str(), 1);
+            setenv("HOLD_AT", step, 1);
+            if (named)
+                setenv("HOLD_NO_TMPFILE", "1", 1);
+        });
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, WUNTRACED) != child || !WIFSTOPPED(status))
+            return {};
+        HeldWrite held;
+        held.pid = child;
+        held.newMode = OpenForWriting(child, Work(), file.filename().string()).value_or(0);
+        held.namesMeanwhile = NamesIn(Work());
+        return held;
     }
 #endif
 };
@@ -889,28 +892,94 @@ TEST_F(Cli, OutputToAStreamGoesWhereTheShellSentIt)
     }
 }
 
-// While -o writes, the new content is in no file that has a name, and no one reads it whom
-// the old file would not admit: however the program ends meanwhile (SIGKILL included),
-// the old file stays and nothing else is left. The signals that end a program politely end
-// it still, by that signal.
+// While -o writes, the new content is in no file with the file's name, and no one reads it
+// whom the old file would not admit. The signals that end a program politely end it still, by
+// that signal, and leave no other name: the old file stays unless the new content was
+// complete and being given its name. SIGKILL leaves what the program could not remove: on a
+// file system without unnamed files the temporary file, and in the instant between naming the
+// complete content and renaming it, a copy under a hidden name. On both kinds of file system.
 TEST_F(Cli, HoweverTheWriteEndsTheOldFileStaysAndNothingElse)
 {
     const std::string old = "token=SECRET\n";
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
-        SCOPED_TRACE(strsignal(signal));
-        const fs::path page = Work() / "page.html";
-        std::ofstream(page, std::ios::binary) << old;
-        fs::permissions(page, fs::perms(0640));
-        const HeldWrite held = HoldWrite(page);
-        ASSERT_TRUE(held.caught) << "the write was never caught before it ended";
-        // The user's alone while written, then the old file's: never more than the old one.
-        EXPECT_EQ(held.newMode & 07777 & ~mode_t(0640), mode_t(0)) << std::oct << held.newMode;
-        EXPECT_EQ(held.namesMeanwhile, std::set<std::string>{"page.html"}) << "the new content had a name";
-        const int status = held.Stop(signal);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-        EXPECT_EQ(Read(page), old);
-        EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
-        EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"page.html"}) << "a temporary file was left";
+    const fs::path page = Work() / "page.html", reference = dir_ / "reference.html";
+    ASSERT_EQ(Run(LargeWrite(reference.string())).status, 0);
+    const std::string snippet = Read(reference);
+    for (const bool named : {false, true}) {
+        for (const char* step : {"fsync", "rename"}) {
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
+                SCOPED_TRACE(std::string(named ? "no unnamed files" : "unnamed files") + ", stopped at " + step +
+                             ", " + strsignal(signal));
+                for (const std::string& name : NamesIn(Work()))
+                    fs::remove(Work() / name);
+                std::ofstream(page, std::ios::binary) << old;
+                fs::permissions(page, fs::perms(0640));
+                const HeldWrite held = HoldWrite(page, step, named);
+                ASSERT_GT(held.pid, 0) << "the write never reached that step";
+                // The user's alone while written, then the old file's: never more than the old one.
+                EXPECT_NE(held.newMode, mode_t(0));
+                EXPECT_EQ(held.newMode & 07777 & ~mode_t(0640), mode_t(0)) << std::oct << held.newMode;
+                const bool hiddenName = named || std::string(step) == "rename";
+                EXPECT_EQ(held.namesMeanwhile.size(), hiddenName ? 2u : 1u);
+                EXPECT_TRUE(held.namesMeanwhile.contains("page.html"));
+
+                const int status = held.Stop(signal);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+                const bool complete = std::string(step) == "rename";
+                if (signal != SIGKILL) {
+                    EXPECT_TRUE(Read(page) == (complete ? snippet : old)) << "the file holds neither whole";
+                    EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"page.html"}) << "a temporary file was left";
+                } else {
+                    EXPECT_EQ(Read(page), old);
+                    std::set<std::string> left = NamesIn(Work());
+                    left.erase("page.html");
+                    ASSERT_EQ(left.size(), hiddenName ? 1u : 0u);
+                    if (hiddenName) {
+                        EXPECT_TRUE(left.begin()->starts_with(".page.html."));
+                        if (complete) {
+                            EXPECT_TRUE(Read(Work() / *left.begin()) == snippet) << "the copy left is not whole";
+                        }
+                    }
+                }
+                EXPECT_EQ(fs::status(page).permissions(), fs::perms(0640));
+            }
+        }
+    }
+}
+
+// A FIFO given to -o is waited for, as the shell's '>' waits, whether nothing reads it yet or
+// its reader reads nothing; the signals that end a program end the wait and the program.
+TEST_F(Cli, AnEndingSignalEndsTheWaitForAFifo)
+{
+    const fs::path fifo = Work() / "pipe.html";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const bool reader : {false, true}) {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE(std::string(reader ? "a reader that reads nothing, " : "no reader, ") + strsignal(signal));
+            const int held = reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            const std::vector<std::string> args = LargeWrite(fifo.string());
+            const pid_t child = Start(args, [] {});
+            ASSERT_GT(child, 0);
+            usleep(300000);  // waiting by then
+            ASSERT_EQ(kill(child, signal), 0);
+            int status = 0;
+            pid_t ended = 0;
+            for (int wait = 0; wait < 500 && ended == 0; ++wait) {
+                ended = waitpid(child, &status, WNOHANG);
+                if (ended == 0)
+                    usleep(10000);
+            }
+            if (ended == 0) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << "still waiting 5 s after the signal";
+            } else {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+            }
+            if (held >= 0)
+                close(held);
+            EXPECT_TRUE(fs::is_fifo(fifo));
+            EXPECT_EQ(NamesIn(Work()), std::set<std::string>{"pipe.html"});
+        }
     }
 }
 

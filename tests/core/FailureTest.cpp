@@ -28,9 +28,11 @@
 #include <set>
 
 #include "Failure.h"
+#include "SkipRow.h"
 #include "TempDir.h"
 #include "TextFile.h"
 #ifndef _WIN32
+#include "KernelLinkRule.h"
 #include "Unprivileged.h"
 #endif
 
@@ -103,6 +105,22 @@ std::set<std::string> NamesIn(const fs::path& folder)
 }
 
 #ifndef _WIN32
+// Where the new content waits until it is complete: both ways are taken.
+constexpr NewFiles kNewFileKinds[] = {NewFiles::Unnamed, NewFiles::Named};
+
+std::string KindName(NewFiles kind) { return kind == NewFiles::Unnamed ? "unnamed new file" : "named new file"; }
+
+// Each case of a table, once for each way of keeping the new content.
+template <typename Case, std::size_t N>
+std::vector<std::pair<NewFiles, Case>> BothKinds(const Case (&cases)[N])
+{
+    std::vector<std::pair<NewFiles, Case>> rows;
+    for (const NewFiles kind : kNewFileKinds)
+        for (const Case& c : cases)
+            rows.emplace_back(kind, c);
+    return rows;
+}
+
 // How a child process that writes is set up: limits and user apply to it alone.
 struct ChildSetup {
     bool unprivileged = false;
@@ -123,10 +141,10 @@ std::optional<std::string> InChild(const ChildSetup& setup, const std::function<
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        // Signals as a shell hands them over: a size limit or a reader that leaves must not
-        // end the writer.
-        std::signal(SIGXFSZ, SIG_DFL);
-        std::signal(SIGPIPE, SIG_DFL);
+        // Signals as the front ends set them: a size limit or a reader that leaves is a failed
+        // write, reported with its reason.
+        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGPIPE, SIG_IGN);
         const rlimit limit{setup.fileSizeLimit, setup.fileSizeLimit};
         umask(setup.umask);
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || (account && !BecomeUnprivileged(*account)))
@@ -134,6 +152,11 @@ std::optional<std::string> InChild(const ChildSetup& setup, const std::function<
         std::string result;
         try {
             result = body();
+        } catch (const FileFailure& failure) {
+            // A failed write with its cause, which the command line shows.
+            result = std::string("failure: ") + failure.what();
+            if (failure.step == FileFailure::Step::Write)
+                result += " (" + failure.reason + ")";
         } catch (const Failure& failure) {
             result = std::string("failure: ") + failure.what();
         }
@@ -167,22 +190,26 @@ TEST(WriteTextFile, DevicesAreWrittenInPlaceNeverReplaced)
     };
     // Small texts and large ones, which the C library would write past its buffer at once.
     const Case cases[] = {
-        {"/dev/full", "x\r\n", "failure: Stream write error"},
-        {"/dev/full", std::string(1 << 20, 'x'), "failure: Stream write error"},
+        {"/dev/full", "x\r\n", "failure: Stream write error (No space left on device)"},
+        {"/dev/full", std::string(1 << 20, 'x'), "failure: Stream write error (No space left on device)"},
         {"/dev/null", std::string(1 << 20, 'x'), "written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.device) + ", " + std::to_string(c.bytes.size()) + " bytes");
         struct stat before {}, after {};
-        if (stat(c.device, &before) != 0)
-            GTEST_SKIP() << "no " << c.device << " here";
+        if (stat(c.device, &before) != 0) {
+            SkipRow(c.device, "not on this system");
+            continue;
+        }
         // Unprivileged, so that a rename over the device could not succeed even when wrong.
         const std::optional<std::string> result = InChild({.unprivileged = true}, [&] {
             WriteTextFile(c.device, c.bytes);
             return std::string("written");
         });
-        if (!result)
-            GTEST_SKIP() << "no unprivileged user to run as";
+        if (!result) {
+            SkipRow(c.device, "no unprivileged user to run as");
+            continue;
+        }
         EXPECT_EQ(*result, c.result);
         ASSERT_EQ(stat(c.device, &after), 0);
         EXPECT_TRUE(S_ISCHR(after.st_mode));
@@ -202,15 +229,16 @@ TEST_F(WriteTextFileTest, AFailureLeavesTheOldFileAsItWas)
     };
     const Case cases[] = {
         // The file-size limit makes a write fail half-way for real, as a full disk does.
-        {"disk full half-way", {.fileSizeLimit = 4096}, 0644, 0755, "Stream write error"},
+        {"disk full half-way", {.fileSizeLimit = 4096}, 0644, 0755, "Stream write error (File too large)"},
         {"read-only file", {.unprivileged = true}, 0444, 0777, "Cannot create file \"PATH\". Permission denied"},
         {"folder not writable", {.unprivileged = true}, 0666, 0755, "Cannot create file \"PATH\". Permission denied"},
     };
     const std::string old = "the old content\r\n";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [kind, c] : BothKinds(cases)) {
+        SCOPED_TRACE(std::string(c.name) + ", " + KindName(kind));
         const fs::path folder = dir_ / c.name;
         const std::string path = (folder / "kept.html").string();
+        fs::remove_all(folder);
         fs::create_directory(folder);
         WriteTextFile(path, old);
         ASSERT_EQ(chmod(path.c_str(), c.fileMode), 0);
@@ -218,11 +246,13 @@ TEST_F(WriteTextFileTest, AFailureLeavesTheOldFileAsItWas)
         ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
 
         const std::optional<std::string> result = InChild(c.setup, [&] {
-            WriteTextFile(path, std::string(100000, 'n'));
+            WriteTextFile(path, std::string(100000, 'n'), {.newFiles = kind});
             return std::string("written");
         });
-        if (!result)
-            GTEST_SKIP() << "no unprivileged user to run as";
+        if (!result) {
+            SkipRow(c.name, "no unprivileged user to run as");
+            continue;
+        }
         std::string expected = "failure: " + c.expected;
         if (const std::size_t at = expected.find("PATH"); at != std::string::npos)
             expected.replace(at, 4, path);
@@ -244,7 +274,7 @@ TEST_F(WriteTextFileTest, PermissionsAreKeptOrFollowTheUmask)
         {std::nullopt, 022, 0644}, {std::nullopt, 077, 0600}, {std::nullopt, 0, 0666},
         {0640, 022, 0640},         {0755, 077, 0755},         {0600, 0, 0600},
     };
-    for (const Case& c : cases) {
+    for (const auto& [kind, c] : BothKinds(cases)) {
         const std::string path = PathOf("mode.html");
         fs::remove(path);
         if (c.old) {
@@ -252,10 +282,11 @@ TEST_F(WriteTextFileTest, PermissionsAreKeptOrFollowTheUmask)
             ASSERT_EQ(chmod(path.c_str(), *c.old), 0);
         }
         const std::optional<std::string> result = InChild({.umask = c.umask}, [&] {
-            WriteTextFile(path, "new");
+            WriteTextFile(path, "new", {.newFiles = kind});
             return std::string("written");
         });
-        SCOPED_TRACE(testing::Message() << "old mode " << std::oct << c.old.value_or(0) << ", umask " << c.umask);
+        SCOPED_TRACE(testing::Message() << KindName(kind) << ", old mode " << std::oct << c.old.value_or(0)
+                                        << ", umask " << c.umask);
         EXPECT_EQ(result, "written");
         EXPECT_EQ(Read(path), "new");
         EXPECT_EQ(ModeOf(path) & 07777, c.expected);
@@ -332,11 +363,11 @@ TEST_F(WriteTextFileTest, AFifoWithoutReaderFailsAtOnceWhereWaitingIsRefused)
     const pid_t child = fork();
     if (child == 0) {
         close(reader);
-        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGPIPE, SIG_IGN);  // as the front ends set it
         try {
             WriteTextFile(fifo, std::string(1 << 20, 'p'), Links::Follow, NoReader::Refuse);
-        } catch (const Failure& failure) {
-            _exit(std::string(failure.what()) == "Stream write error" ? 0 : 5);
+        } catch (const FileFailure& failure) {
+            _exit(std::string(failure.what()) == "Stream write error" && failure.error == EPIPE ? 0 : 5);
         }
         _exit(6);
     }
@@ -434,29 +465,6 @@ TEST_F(WriteTextFileTest, PathsAtTheLengthLimitsWork)
     EXPECT_EQ(NamesIn(folder), std::set<std::string>{"x"});
 }
 
-// fs.protected_symlinks set to a value for as long as it lives, where the system lets us.
-class KernelLinkRule {
-public:
-    explicit KernelLinkRule(char value)
-    {
-        std::ifstream("/proc/sys/fs/protected_symlinks") >> before_;
-        std::ofstream set("/proc/sys/fs/protected_symlinks");
-        set_ = bool(set << value << std::flush);
-    }
-    KernelLinkRule(const KernelLinkRule&) = delete;
-    KernelLinkRule& operator=(const KernelLinkRule&) = delete;
-    ~KernelLinkRule()
-    {
-        if (set_)
-            std::ofstream("/proc/sys/fs/protected_symlinks") << before_;
-    }
-    bool Set() const { return set_; }
-
-private:
-    char before_ = '1';
-    bool set_ = false;
-};
-
 // A link that another user placed in a sticky folder that everyone may write is followed only
 // where the kernel would follow it for the writer: the link is the writer's own or the
 // folder owner's. Else the write is refused with the kernel's text and nothing changes, the
@@ -514,7 +522,7 @@ TEST_F(WriteTextFileTest, PlantedLinksAreFollowedOnlyWhereTheKernelWould)
         const bool midPath = fs::path(c.path).has_parent_path();
         const KernelLinkRule rule('1');
         if (midPath && !rule.Set()) {
-            std::cout << "fs.protected_symlinks cannot be set here: " << c.title << " not tried\n";
+            SkipRow(c.title, "fs.protected_symlinks cannot be set here");
             continue;
         }
         const std::string path = (shared / c.path).string();
@@ -578,8 +586,8 @@ TEST_F(WriteTextFileTest, AReplacedFileKeepsItsAccessListAndAttributes)
         {"no list, the folder's default", false, "", "u::rwx,u:" + named + ":rwx,g::r-x,m::rwx,o::r-x"},
     };
     const std::string binary("\0\xff\r\n", 4);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.title);
+    for (const auto& [kind, c] : BothKinds(cases)) {
+        SCOPED_TRACE(std::string(c.title) + ", " + KindName(kind));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "site");
         ASSERT_EQ(chmod(dir_.c_str(), 0755), 0);
@@ -589,18 +597,23 @@ TEST_F(WriteTextFileTest, AReplacedFileKeepsItsAccessListAndAttributes)
         for (const fs::path& owned : {page.parent_path(), page})
             ASSERT_EQ(chown(owned.c_str(), owner.uid, owner.gid), 0);
         ASSERT_EQ(chmod(page.c_str(), 0640), 0);
-        if (!c.list.empty() && !SetAccessList(page, c.list))
-            GTEST_SKIP() << "no access control lists here: " << SystemReason(errno);
-        if (!c.folderDefault.empty())
+        if (!c.list.empty() && !SetAccessList(page, c.list)) {
+            SkipRow(c.title, "no access control lists here: " + SystemReason(errno));
+            continue;
+        }
+        if (!c.folderDefault.empty()) {
             ASSERT_TRUE(SetAccessList(page.parent_path(), c.folderDefault, ACL_TYPE_DEFAULT));
+        }
         if (setxattr(page.c_str(), "user.origin", "site build", 10, 0) != 0 ||
-            setxattr(page.c_str(), "user.binary", binary.data(), binary.size(), 0) != 0)
-            GTEST_SKIP() << "no extended attributes here: " << SystemReason(errno);
+            setxattr(page.c_str(), "user.binary", binary.data(), binary.size(), 0) != 0) {
+            SkipRow(c.title, "no extended attributes here: " + SystemReason(errno));
+            continue;
+        }
         const std::string list = AccessList(page);
         const mode_t mode = ModeOf(page.string());
 
         const std::optional<std::string> result = InChild({.unprivileged = c.unprivileged}, [&] {
-            WriteTextFile(page.string(), "new");
+            WriteTextFile(page.string(), "new", {.newFiles = kind});
             return std::string("written");
         });
         EXPECT_EQ(result, "written");
@@ -627,8 +640,10 @@ TEST_F(WriteTextFileTest, ANewFileGetsWhatTheShellGivesIt)
             SCOPED_TRACE(testing::Message() << "default list \"" << folderDefault << "\", umask " << std::oct << umask);
             fs::remove_all(dir_);
             fs::create_directories(dir_);
-            if (!folderDefault.empty() && !SetAccessList(dir_, folderDefault, ACL_TYPE_DEFAULT))
-                GTEST_SKIP() << "no access control lists here: " << SystemReason(errno);
+            if (!folderDefault.empty() && !SetAccessList(dir_, folderDefault, ACL_TYPE_DEFAULT)) {
+                SkipRow(folderDefault, "no access control lists here: " + SystemReason(errno));
+                continue;
+            }
             const std::optional<std::string> result = InChild({.umask = umask}, [&] {
                 const int shell = open(PathOf("shell.html").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
                 close(shell);
@@ -697,10 +712,8 @@ TEST_F(WriteTextFileTest, OddPathsGetTheTrueOutcome)
     const fs::path mounted = dir_ / "mounted.html", source = dir_ / "source.html";
     std::ofstream(mounted) << std::string(5000, 'o');
     std::ofstream(source) << std::string(5000, 'o');
-    if (mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-        std::cout << "no bind mount here (" << SystemReason(errno) << "): a mount point not tried\n";
-        return;
-    }
+    if (mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "a mount point: no bind mount here (" << SystemReason(errno) << ")";
     std::optional<std::string> result;
     EXPECT_NO_THROW(WriteTextFile(mounted.string(), "new\r\n"));
     EXPECT_EQ(Read(mounted), "new\r\n");

@@ -18,9 +18,12 @@ run_end_the_program() {
   kill "$pid" 2>/dev/null || true
 }
 
+# A run that could not check all it meant to ends with 77, which CTest reports as skipped: no
+# failure to picture or explain.
 run_cleanup() {
   local status=$?
-  if ((status != 0)) && [ -n "$run_failure_shot" ] && [ -n "${DISPLAY:-}" ]; then
+  local failed=$((status != 0 && status != 77))
+  if ((failed)) && [ -n "$run_failure_shot" ] && [ -n "${DISPLAY:-}" ]; then
     mkdir -p "$(dirname "$run_failure_shot")"
     import -window root "$run_failure_shot" 2>/dev/null &&
       echo "screen at failure: $run_failure_shot" >&2
@@ -29,7 +32,7 @@ run_cleanup() {
     "$run_end_program"
     wait "$pid" 2>/dev/null || true
   fi
-  if ((status != 0)) && [ -s "$work/quorvex.log" ]; then
+  if ((failed)) && [ -s "$work/quorvex.log" ]; then
     echo "--- program output" >&2
     cat "$work/quorvex.log" >&2
   fi

@@ -7,7 +7,7 @@
 # SCENARIO is one of: start-and-close, centred, copy, typed-fields, combo-completion,
 # composed-keys, long-paste, source-code-to-front, save-dialog, save-dialog-gtk,
 # save-dialog-de, save-dialog-gtk-fr, save-replace, save-replace-gtk, save-failure, preview,
-# preview-failure, end-signals.
+# preview-failure, end-signals, save-stream.
 # The snippets are compared byte for byte with what quorvex-cli writes for the same fields.
 # On failure the program's output is printed and, if E2E_FAILURE_DIR is set, a picture of
 # the screen is left there.
@@ -46,6 +46,10 @@ fail() {
   fi
   exit 1
 }
+
+# The status of a scenario that could not run all it checks, which CTest reports as skipped
+# (run-cleanup.sh takes it for no failure).
+skipped=77
 
 # The program runs in a session of its own: whatever is left in it is ours to end, and the
 # launcher it may run under.
@@ -651,6 +655,18 @@ scenario_save_failure() {
   close_and_expect_exit
 }
 
+# Popup Page's snippet with a 1 MB address, whose writing takes long enough to be caught.
+generate_long_popup_page() {
+  local value="$work/address"
+  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  choose popup-page
+  step="pasting a 1 MB address"
+  xclip -selection clipboard -i "$value"
+  click_panel_box 96 88 241 21
+  xdotool key ctrl+a ctrl+v
+  generate_code popup-page
+}
+
 # The end the program came to must be the signal's, after a clean close: the windows gone,
 # nothing of it left running.
 expect_ended_by() {
@@ -706,27 +722,21 @@ scenario_end_signals() {
   # strace slows the disk for the program below; only root may trace a process that is not
   # its child where the kernel restricts tracing (Yama's ptrace_scope).
   if (($(id -u) != 0)) && (($(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0) > 0)); then
-    echo "not run: a signal mid-write (strace may not trace the program as this user)"
-    return 0
+    echo "SKIPPED: a signal mid-write (strace may not trace the program as this user)"
+    exit "$skipped"
   fi
-  # A 1 MB address makes a snippet whose writing can be caught.
-  local value="$work/address" caught
-  { printf 'http://www.example.com/'; head -c 1048576 /dev/zero | tr '\0' 'a'; } >"$value"
+  local caught
   for signal in TERM INT HUP; do
     program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
     open_generator
-    choose popup-page
-    step="pasting a 1 MB address"
-    xclip -selection clipboard -i "$value"
-    click_panel_box 96 88 241 21
-    xdotool key ctrl+a ctrl+v
-    generate_code popup-page
+    generate_long_popup_page
     step="sending SIG$signal while the snippet is being saved"
     click_save_to_file
     await_save_dialog
     # The disk made slow for the program: each fsync waits a second before it starts, so the
     # file is caught open, written and not yet flushed.
-    strace -q -p "$pid" -e trace=fsync -e inject=fsync:delay_enter=1000000 -o /dev/null &
+    # -f: the save is written by a thread of its own, started after strace attaches.
+    strace -q -f -p "$pid" -e trace=fsync -e inject=fsync:delay_enter=1000000 -o /dev/null &
     local tracer=$!
     traced() { [ "$(awk '/^TracerPid:/ {print $2}' "/proc/$pid/status")" != 0 ]; }
     poll 5 traced || fail "strace did not attach"
@@ -747,8 +757,49 @@ scenario_end_signals() {
   done
 }
 
+# Save to File into a FIFO whose reader holds it open and reads nothing: the window stays
+# alive and shows the wait, whose Cancel (Escape) ends it, the FIFO kept; the same wait is
+# ended by SIGTERM, which then ends the program by that signal.
+scenario_save_stream() {
+  record_end=$work/ended
+  program_env=(XDG_CURRENT_DESKTOP= QT_QPA_PLATFORMTHEME=)
+  local stream="$work/saved/stream.html" round reader
+  mkfifo "$stream"
+  open_generator
+  generate_long_popup_page
+  box_gone() { [ "$(map_state "$box")" != IsViewable ]; }
+  for round in cancel TERM; do
+    # Opens the FIFO for reading once the save opens it, and never reads.
+    sleep 600 <"$stream" &
+    reader=$!
+    step="saving into a FIFO that is not read, then $round"
+    click_save_to_file
+    await_save_dialog
+    confirm_save_dialog qt "$stream"
+    # Qt's dialog asks before it hands back a name that exists; the FIFO is meant.
+    asked() { (($(xdotool search --onlyvisible --name '^Save As$' | wc -l) > 1)); }
+    poll 5 asked || fail "the dialog did not ask about the existing name"
+    xdotool key alt+y
+    poll 5 find_box || fail "no wait shown while the save waits for the reader"
+    if [ "$round" = cancel ]; then
+      to_front "$box"
+      xdotool key Escape
+      poll 5 box_gone || fail "Cancel did not end the wait"
+      kill "$reader"
+      [ -p "$stream" ] || fail "the FIFO is gone"
+      find_source_code || fail "the Source Code window is gone"
+    else
+      kill -s TERM "$pid"
+      expect_ended_by TERM
+      kill "$reader" 2>/dev/null || true
+    fi
+  done
+  [ "$(ls -A "$work/saved")" = stream.html ] || fail "the folder holds: $(ls -A "$work/saved")"
+}
+
 case $scenario in
 end-signals) scenario_end_signals ;;
+save-stream) scenario_save_stream ;;
 save-replace) scenario_save_replace qt ;;
 save-replace-gtk) scenario_save_replace gtk ;;
 save-failure) scenario_save_failure ;;

@@ -1,5 +1,6 @@
 // The Source Code window: its text area as the source-line buffer, Select All, Copy, Save to
 // File with its dialog memory and failures, Close, and its keyboard order.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -8,8 +9,13 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QScrollBar>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -71,6 +77,7 @@ private slots:
     void saveFailureIsReportedAndTextKept_data();
     void saveFailureIsReportedAndTextKept();
     void saveDialogRemembersLastConfirmedChoice();
+    void saveIntoAStreamThatIsNotReadWaitsWithTheWindowAlive();
     void failedSaveBoxStandsOverThisWindow();
     void replacingAFileTheDialogDidNotCheckIsAsked_data();
     void replacingAFileTheDialogDidNotCheckIsAsked();
@@ -293,7 +300,8 @@ void SourceCodeWindowTest::saveFailureIsReportedAndTextKept()
     rlimit limit{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &limit), 0);
     const rlimit before = limit;
-    // SIGXFSZ as the program meets it: the writer makes the limit a failed write.
+    // SIGXFSZ as the program sets it at its start: ignored, so the limit is a failed write.
+    std::signal(SIGXFSZ, SIG_IGN);
     limit.rlim_cur = fileSizeLimit;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     click(form_->xpButton3);
@@ -353,6 +361,52 @@ void SourceCodeWindowTest::saveDialogRemembersLastConfirmedChoice()
 
 // The error box itself, as the program shows it: a child of the Source Code window, where
 // Save was pressed, not of whichever window happens to be active or the main one.
+// Save to File into a FIFO whose reader holds it open and reads nothing: the window stays
+// alive meanwhile and shows the wait, whose Cancel (clicked through its window, as the
+// platform sends it) ends it; nothing is reported, the text and the FIFO stay.
+void SourceCodeWindowTest::saveIntoAStreamThatIsNotReadWaitsWithTheWindowAlive()
+{
+    const QString fifo = dir_.filePath(QStringLiteral("stream.html"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opened for reading without waiting: a reader that never reads.
+    const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const QString text(1 << 20, u'x');  // far more than a pipe holds
+    form_->Memo1->setPlainText(text);
+    answerDialog(SaveChoice{fifo, QStringLiteral("Html (*.html)")});
+
+    int ticks = 0;  // the loop went on while the save waited
+    bool cancelled = false;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        ++ticks;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* waiting = qobject_cast<QProgressDialog*>(top);
+            QPushButton* cancel = waiting ? waiting->findChild<QPushButton*>() : nullptr;
+            if (!cancel || !waiting->isVisible() || cancelled)
+                continue;
+            cancelled = true;
+            QTest::mouseClick(waiting->windowHandle(), Qt::LeftButton, {}, cancel->mapTo(waiting, cancel->rect().center()));
+        }
+    });
+    look.start(100);
+    QElapsedTimer took;
+    took.start();
+    click(form_->xpButton3);
+    look.stop();
+    ::close(reader);
+
+    QVERIFY(cancelled);
+    QVERIFY(ticks >= 5);
+    QVERIFY(took.elapsed() < 10000);
+    QCOMPARE(reports_.size(), std::size_t(0));
+    QCOMPARE(form_->Memo1->toPlainText(), text);
+    QVERIFY(form_->xpButton3->isEnabled());
+    struct stat info {};
+    QCOMPARE(stat(QFile::encodeName(fifo).constData(), &info), 0);
+    QVERIFY(S_ISFIFO(info.st_mode));
+}
+
 void SourceCodeWindowTest::failedSaveBoxStandsOverThisWindow()
 {
     const FailureReporter shown;  // the real error box
