@@ -217,8 +217,11 @@ public:
             throw StreamWriteError(shown, error);
         }
         // ReplaceFileW keeps the old file's attributes, security descriptor and streams, and
-        // fails rather than lose one of them. An old file gone meanwhile leaves a new name.
-        bool named = replacing && ReplaceFileW(target.c_str(), path_.c_str(), nullptr, 0, nullptr, nullptr);
+        // fails rather than lose one of them. An old file gone meanwhile leaves a new name. It
+        // is given full paths: wine's looks for a folder in the replaced file's name and fails
+        // on a bare or slash-separated relative one.
+        bool named = replacing && ReplaceFileW(FullPath(target).c_str(), FullPath(path_).c_str(), nullptr, 0,
+                                               nullptr, nullptr);
         if (!named && (!replacing || GetLastError() == ERROR_FILE_NOT_FOUND))
             named = MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
         if (!named) {
@@ -230,6 +233,23 @@ public:
     }
 
 private:
+    // The path as the system resolves it against the current folder, separators its own; the
+    // path itself where it cannot tell.
+    static std::wstring FullPath(const std::wstring& path)
+    {
+        std::wstring full(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length = GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+            if (length == 0)
+                return path;
+            if (length < full.size()) {
+                full.resize(length);
+                return full;
+            }
+            full.resize(length);
+        }
+    }
+
     // Closes the file and deletes it, unless it has been given the target's name.
     void Discard()
     {
