@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +13,23 @@
 #include "Unprivileged.h"
 
 namespace quorvex::test {
+
+// Runs a command of the system's account tools (useradd, groupadd, gpasswd, userdel,
+// groupdel). They refuse while another program holds the account files' lock, as a test
+// running beside this one may, so a refusal is retried for a while.
+inline bool RunAccountTool(const std::string& command)
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        const int status = std::system((command + " >/dev/null 2>&1").c_str());
+        if (status == 0)
+            return true;
+        // 10 (useradd, groupadd, userdel, groupdel) and 1 (gpasswd) are "cannot lock".
+        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 1))
+            return false;
+        ::usleep(100 * 1000);
+    }
+    return false;
+}
 
 class LocalUser {
 public:
@@ -24,9 +42,7 @@ public:
             return nullptr;
         }
         const std::string name = "qv" + role.substr(0, 10) + std::to_string(::getpid());
-        const std::string add = "useradd --system --no-create-home --user-group --shell /usr/sbin/nologin " + name +
-                                " >/dev/null 2>&1";
-        if (std::system(add.c_str()) != 0) {
+        if (!RunAccountTool("useradd --system --no-create-home --user-group --shell /usr/sbin/nologin " + name)) {
             why = "useradd cannot make a user here";
             return nullptr;
         }
@@ -41,7 +57,7 @@ public:
     }
     LocalUser(const LocalUser&) = delete;
     LocalUser& operator=(const LocalUser&) = delete;
-    ~LocalUser() { static_cast<void>(std::system(("userdel " + name_ + " >/dev/null 2>&1").c_str())); }
+    ~LocalUser() { RunAccountTool("userdel " + name_); }
 
     const std::string& Name() const { return name_; }
     Account account{};

@@ -23,6 +23,7 @@
 
 #include "Failure.h"
 #include "Fields.h"
+#include "LocalUser.h"
 #include "Preview.h"
 #include "QtBytes.h"
 #include "ShellRequest.h"
@@ -39,6 +40,7 @@ struct Launch {
 
 using quorvex::test::Bytes;
 using quorvex::test::FileBytes;
+using quorvex::test::RunAccountTool;
 
 std::string TextForm(quorvex::Writer writer, const quorvex::FieldValues& fields)
 {
@@ -462,22 +464,6 @@ void PreviewTest::previewGoesWhereTheUserMayWrite()
 }
 
 namespace {
-
-// Runs a command of the system's account tools; they refuse while another program holds the
-// account files' lock, so a refusal is retried for a while.
-bool RunAccountTool(const std::string& command)
-{
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        const int status = std::system((command + " >/dev/null 2>&1").c_str());
-        if (status == 0)
-            return true;
-        // 10 (useradd, groupadd, userdel, groupdel) and 1 (gpasswd) are "cannot lock".
-        if (!WIFEXITED(status) || (WEXITSTATUS(status) != 10 && WEXITSTATUS(status) != 1))
-            return false;
-        usleep(100 * 1000);
-    }
-    return false;
-}
 
 // Users and groups made for one test in the system's account database, removed again at the
 // end. Their names carry this process's id, so that test runs side by side never meet.
