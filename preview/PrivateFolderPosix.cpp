@@ -16,13 +16,11 @@
 
 #include "Failure.h"
 #include "PrivateFolder.h"
+#include "Target.h"
 
 namespace quorvex {
 
 namespace {
-
-// The system resolves no more links than this in one path (Linux's MAXSYMLINKS).
-constexpr int kMostLinks = 40;
 
 std::string Joined(const std::string& folder, const std::string& name)
 {
@@ -147,19 +145,6 @@ std::string ProblemWith(const char* what, const std::string& path, const std::st
     return std::string("The ") + what + " \"" + path + "\" " + problem;
 }
 
-// The components of a path, empty ones and "." left out.
-void PushComponents(std::deque<std::string>& pending, const std::string& path)
-{
-    std::vector<std::string> parts;
-    for (std::size_t start = 0; start <= path.size();) {
-        const std::size_t slash = std::min(path.find('/', start), path.size());
-        if (std::string part = path.substr(start, slash - start); !part.empty() && part != ".")
-            parts.push_back(std::move(part));
-        start = slash + 1;
-    }
-    pending.insert(pending.begin(), parts.begin(), parts.end());
-}
-
 struct Step {
     OpenFolder fd;
     std::string path;
@@ -175,8 +160,7 @@ PrivateFolder OpenPrivateFolder(const std::string& path, uid_t user, Missing mis
         return Refused(SystemReason(ENOENT));
     std::vector<Step> walked;
     walked.push_back({OpenFolder(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), "/"});
-    std::deque<std::string> pending;
-    PushComponents(pending, path);
+    std::deque<std::string> pending = PathNames(path);
     int links = 0;
     for (;;) {
         // Each folder reached is checked before any name is looked up in it.
@@ -217,16 +201,15 @@ PrivateFolder OpenPrivateFolder(const std::string& path, uid_t user, Missing mis
                 return Refused(ProblemWith("link", next, "belongs to another user"));
             if (++links > kMostLinks)
                 return Refused(SystemReason(ELOOP));
-            std::string target(std::size_t(info.st_size) + 1, '\0');
-            const ssize_t length = ::readlinkat(opened.Fd(), "", target.data(), target.size());
-            if (length < 0)
-                return Refused(SystemReason(errno));
             // A link changed since it was measured is changed by its owner, the user or root:
             // whatever it says now is followed.
-            target.resize(std::size_t(length));
+            std::string target;
+            if (!ReadLinkText(opened.Fd(), std::size_t(info.st_size), target))
+                return Refused(SystemReason(errno));
             if (target.starts_with('/'))
                 walked.resize(1);
-            PushComponents(pending, target);
+            const std::deque<std::string> more = PathNames(target);
+            pending.insert(pending.begin(), more.begin(), more.end());
             continue;
         }
         if (!S_ISDIR(info.st_mode))

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <string>
 
 #include "OpenFolder.h"
@@ -29,6 +30,16 @@ Target FindTarget(const std::string& shown, const std::string& path, Links links
 
 // A sticky folder that everyone may write (/tmp): another user may have put any name there.
 bool IsSharedFolder(const struct stat& folder);
+
+// As many links as the kernel follows in one path (Linux's MAXSYMLINKS).
+constexpr int kMostLinks = 40;
+
+// The names of a path in order, empty ones and "." left out.
+std::deque<std::string> PathNames(const std::string& path);
+
+// The text of an opened link (O_PATH|O_NOFOLLOW) that measured size, however long it has grown
+// since. False, with errno set, when it cannot be read.
+bool ReadLinkText(int link, std::size_t size, std::string& text);
 
 // As FindTarget, for name in the open folder.
 Target FindTargetIn(const std::string& shown, int folder, const std::string& name, Links links);

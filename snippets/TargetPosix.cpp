@@ -17,9 +17,6 @@ namespace {
 
 using Step = FileFailure::Step;
 
-// As many links as the kernel follows in one path.
-constexpr int kMostLinks = 40;
-
 OpenDescriptor OpenEntry(const std::string& shown, int at, const char* name, int flags)
 {
     const int fd = ::openat(at, name, O_PATH | O_CLOEXEC | flags);
@@ -36,21 +33,8 @@ struct stat StatOf(const std::string& shown, int fd)
     return info;
 }
 
-// The names of a path in order, "." left out; a path that ends in "/" or "/." wants a folder.
-std::deque<std::string> NamesOf(const std::string& path, bool& wantsFolder)
-{
-    std::deque<std::string> names;
-    std::size_t at = 0;
-    while (at <= path.size()) {
-        const std::size_t slash = std::min(path.find('/', at), path.size());
-        const std::string name = path.substr(at, slash - at);
-        if (!name.empty() && name != ".")
-            names.push_back(name);
-        at = slash + 1;
-    }
-    wantsFolder = path.ends_with('/') || path.ends_with("/.") || path == ".";
-    return names;
-}
+// A path that ends in "/" or "/." names a folder.
+bool WantsFolder(const std::string& path) { return path.ends_with('/') || path.ends_with("/.") || path == "."; }
 
 // The kernel's rule for links in shared folders: in a sticky folder that everyone may write, a
 // link is followed only when it is the user's own or the folder owner's, so that no other user
@@ -60,20 +44,12 @@ bool MayFollow(const struct stat& folder, const struct stat& link)
     return !IsSharedFolder(folder) || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// The text of the opened link: /proc gives the size of its links as 64, however long the text.
 std::string LinkText(const std::string& shown, int link, std::size_t size)
 {
-    std::string text(std::max<std::size_t>(size, 64) + 1, '\0');
-    for (;;) {
-        const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
-        if (length < 0)
-            throw FileFailure(Step::Create, shown, errno);
-        if (std::size_t(length) < text.size())
-            return text.substr(0, std::size_t(length));
-        if (text.size() > 2 * PATH_MAX)
-            throw FileFailure(Step::Create, shown, ENAMETOOLONG);
-        text.resize(2 * text.size());
-    }
+    std::string text;
+    if (!ReadLinkText(link, size, text))
+        throw FileFailure(Step::Create, shown, errno);
+    return text;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -147,10 +123,9 @@ Target Walk(const std::string& shown, OpenDescriptor folder, std::deque<std::str
             const std::string text = LinkText(shown, entry.Fd(), std::size_t(info.st_size));
             if (text.empty())
                 throw FileFailure(Step::Create, shown, ENOENT);
-            bool textWantsFolder = false;
-            std::deque<std::string> more = NamesOf(text, textWantsFolder);
+            const std::deque<std::string> more = PathNames(text);
             if (last)
-                wantsFolder = wantsFolder || textWantsFolder;
+                wantsFolder = wantsFolder || WantsFolder(text);
             names.insert(names.begin(), more.begin(), more.end());
             if (text.front() == '/')
                 folder = OpenEntry(shown, AT_FDCWD, "/", O_DIRECTORY);
@@ -173,19 +148,47 @@ Target Walk(const std::string& shown, OpenDescriptor folder, std::deque<std::str
 
 bool IsSharedFolder(const struct stat& folder) { return (folder.st_mode & (S_ISVTX | S_IWOTH)) == (S_ISVTX | S_IWOTH); }
 
+std::deque<std::string> PathNames(const std::string& path)
+{
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        if (std::string name = path.substr(at, slash - at); !name.empty() && name != ".")
+            names.push_back(std::move(name));
+        at = slash + 1;
+    }
+    return names;
+}
+
+// /proc gives the size of its links as 64, however long their text.
+bool ReadLinkText(int link, std::size_t size, std::string& text)
+{
+    text.assign(std::max<std::size_t>(size, 64) + 1, '\0');
+    for (;;) {
+        const ssize_t length = ::readlinkat(link, "", text.data(), text.size());
+        if (length < 0)
+            return false;
+        if (std::size_t(length) < text.size()) {
+            text.resize(std::size_t(length));
+            return true;
+        }
+        if (text.size() > 2 * PATH_MAX) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        text.resize(2 * text.size());
+    }
+}
+
 Target FindTarget(const std::string& shown, const std::string& path, Links links)
 {
-    bool wantsFolder = false;
-    std::deque<std::string> names = NamesOf(path, wantsFolder);
     OpenDescriptor start = OpenEntry(shown, AT_FDCWD, path.starts_with('/') ? "/" : ".", O_DIRECTORY);
-    return Walk(shown, std::move(start), std::move(names), wantsFolder, links);
+    return Walk(shown, std::move(start), PathNames(path), WantsFolder(path), links);
 }
 
 Target FindTargetIn(const std::string& shown, int folder, const std::string& name, Links links)
 {
-    bool wantsFolder = false;
-    std::deque<std::string> names = NamesOf(name, wantsFolder);
-    return Walk(shown, OpenEntry(shown, folder, ".", O_DIRECTORY), std::move(names), wantsFolder, links);
+    return Walk(shown, OpenEntry(shown, folder, ".", O_DIRECTORY), PathNames(name), WantsFolder(name), links);
 }
 
 OpenDescriptor ReopenForWriting(const std::string& shown, const Target& target, int flags)
