@@ -156,7 +156,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QPoint>("moved");
         QTest::addColumn<bool>("same");
-        for (const QString name : {QStringLiteral("banner"), QStringLiteral("splash")}) {
+        for (const QString& name : {QStringLiteral("banner"), QStringLiteral("splash")}) {
             QTest::addRow("%s", qPrintable(name)) << name << QPoint() << true;
             // The measure itself: the drawing two pixels (four of its own) to the right or down
             // is told apart.
