@@ -3,6 +3,7 @@
 // a 16-colour .ico can hold.
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include <QDir>
 #include <QFile>
@@ -222,8 +223,9 @@ private slots:
     }
 
     // The caption bars' 16-colour 32 x 32 image comes first, and stays as it was drawn; the
-    // larger sizes are the icon's PNG files as they are.
-    void icoHoldsTheSmallIconInFourBitsAndLargerOnes()
+    // other sizes, 16 pixels for the small views and the larger ones, are the icon's PNG files
+    // as they are.
+    void icoHoldsTheSmallIconInFourBitsAndTheOtherSizes()
     {
         QFile file(SourceDir + QStringLiteral("/quorvex.ico"));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -231,12 +233,14 @@ private slots:
         const auto byte = [&](int at) { return static_cast<unsigned char>(bytes[at]); };
         const auto word = [&](int at) { return byte(at) | byte(at + 1) << 8; };
         const auto dword = [&](int at) { return word(at) | word(at + 2) << 16; };
-        QVERIFY(bytes.size() > 6 + 4 * 16);
+        const int pngSizes[] = {16, 48, 64, 256};
+        const int count = 1 + static_cast<int>(std::size(pngSizes));
+        QVERIFY(bytes.size() > 6 + count * 16);
         QCOMPARE(word(2), 1);  // an icon, not a cursor
-        QCOMPARE(word(4), 4);  // holding four pictures
+        QCOMPARE(word(4), count);
         const auto entry = [](int index) { return 6 + 16 * index; };
         const auto image = [&](int index) { return bytes.mid(dword(entry(index) + 12), dword(entry(index) + 8)); };
-        for (int index = 0; index < 4; ++index)
+        for (int index = 0; index < count; ++index)
             QVERIFY(dword(entry(index) + 12) + dword(entry(index) + 8) <= bytes.size());
 
         QCOMPARE(byte(entry(0)), 32);      // width
@@ -247,9 +251,8 @@ private slots:
         QCOMPARE(bitmap.size(), 40 + 64 + 512 + 128);
         QCOMPARE(static_cast<int>(bitmap[14]), 4);  // and in the bitmap's own header
 
-        const int large[] = {48, 64, 256};
-        for (int index = 1; index < 4; ++index) {
-            const int size = large[index - 1];
+        for (int index = 1; index < count; ++index) {
+            const int size = pngSizes[index - 1];
             QCOMPARE(byte(entry(index)), size % 256);  // 256 is written as 0
             QCOMPARE(byte(entry(index) + 1), size % 256);
             QCOMPARE(word(entry(index) + 6), 32);
