@@ -18,8 +18,7 @@ void DesktopCentring::WindowShown()
         return;
     shown_ = true;
     Centre();
-    if (!FrameKnown())
-        awaitFrame_.start();
+    awaitFrame_.start();
 }
 
 // Centres the frame, the client area and the window manager's border and caption, on the
@@ -30,9 +29,8 @@ void DesktopCentring::Centre()
     if (!screen)
         return;
     QWindow* handle = window_.windowHandle();
-    // The platform window knows the frame as soon as the window manager has set it; the
-    // widget's own frame geometry may still hold what it read before.
-    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const QMargins margins = FrameMargins();
+    centredFor_ = margins;
     QRect frame = QRect(QPoint(), window_.size()).marginsAdded(margins);
     frame.moveCenter(screen->availableGeometry().center());
     // Placed by its client area, which means the same to every window manager; a frame
@@ -44,15 +42,23 @@ void DesktopCentring::Centre()
         window_.move(client);
 }
 
-bool DesktopCentring::FrameKnown() const
+// The frame's margins as far as they are known: none where there is no frame yet, or where
+// what the platform reads cannot be a frame. The platform window knows the frame as soon as
+// the window manager has set it; the widget's own frame geometry may still hold what it read
+// before.
+QMargins DesktopCentring::FrameMargins() const
 {
-    return window_.windowHandle() && !window_.windowHandle()->frameMargins().isNull();
+    const QWindow* handle = window_.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const bool possible = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+    return possible ? margins : QMargins();
 }
 
 void DesktopCentring::AwaitFrame()
 {
-    if (FrameKnown() || ++framePolls_ >= kFramePolls) {
+    if (++framePolls_ >= kFramePolls)
         awaitFrame_.stop();
+    const QMargins margins = FrameMargins();
+    if (!margins.isNull() && margins != centredFor_)
         Centre();
-    }
 }
