@@ -1,17 +1,20 @@
 # shellcheck shell=bash
-# The way out of an end-to-end run, shared by run-e2e.sh (Linux) and run-wine.sh (wine), and
-# taken however the run ends: a failure, success, a timeout's or the user's signal. Sourced
-# after xsession.sh, once the run's folder exists.
+# The way out of an end-to-end run, shared by run-e2e.sh (Linux), run-wine.sh (wine) and the
+# package's install-wine.sh, and taken however the run ends: a failure, success, a timeout's
+# or the user's signal. Sourced after xsession.sh, once the run's folder exists.
 #
 #   run_cleanup_on_exit     installs the traps
 #
 # It reads the run's variables: work (the run's folder, removed), pid (the program, when it
 # runs), run_failure_shot (where a picture of the screen goes when the run fails; empty for
-# none). A run whose program leaves more running sets run_end_program to a function of its
-# own that ends it all; by default the program alone is ended.
+# none), run_wine_prefix (a wine prefix whose server, and every program on it, is ended; empty
+# for none). A run whose program leaves more running sets run_end_program to a function of its
+# own that ends it all; by default the program alone is ended. When the run fails, the logs
+# it kept in its folder (*.log) are shown, the long ones by their last lines.
 
 # shellcheck disable=SC2154 # work and pid are the run's own
 run_failure_shot=
+run_wine_prefix=
 run_end_program=run_end_the_program
 
 run_end_the_program() {
@@ -32,9 +35,21 @@ run_cleanup() {
     "$run_end_program"
     wait "$pid" 2>/dev/null || true
   fi
-  if ((failed)) && [ -s "$work/quorvex.log" ]; then
-    echo "--- program output" >&2
-    cat "$work/quorvex.log" >&2
+  if [ -n "$run_wine_prefix" ]; then
+    WINEPREFIX=$run_wine_prefix wineserver -k 2>/dev/null || true
+  fi
+  if ((failed)); then
+    local log
+    for log in "$work"/*.log; do
+      [ -s "$log" ] || continue
+      if (($(wc -l <"$log") > 60)); then
+        echo "--- $(basename "$log") (the last 60 lines)" >&2
+        tail -n 60 "$log" >&2
+      else
+        echo "--- $(basename "$log")" >&2
+        cat "$log" >&2
+      fi
+    done
   fi
   xsession_stop
   rm -rf "$work"

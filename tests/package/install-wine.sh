@@ -14,9 +14,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 e2e=$here/../e2e
-# shellcheck source=../e2e/xsession.sh
+# shellcheck source=SCRIPTDIR/../e2e/xsession.sh
 source "$e2e/xsession.sh"
-# shellcheck source=../e2e/places.sh
+# shellcheck source=SCRIPTDIR/../e2e/places.sh
 source "$e2e/places.sh"
 
 package=$1 zip=$2 build_msi=$3 recorder=$4 golden=$5 icon=$6 shots=$7
@@ -37,31 +37,16 @@ fail() {
 }
 shot() { import -window root "$shots/$1.png" 2>/dev/null || true; }
 
-cleanup() {
-  local status=$?
-  if ((status != 0)) && [ -n "${DISPLAY:-}" ]; then
-    shot failure
-    echo "screen at failure: $shots/failure.png" >&2
-    for log in "$work"/*.log; do
-      [ -s "$log" ] && { echo "--- $(basename "$log") (last lines)" >&2; tail -n 25 "$log" >&2; }
-    done
-  fi
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
-  xsession_stop
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT HUP
+# shellcheck source=SCRIPTDIR/../e2e/run-cleanup.sh
+source "$e2e/run-cleanup.sh"
+run_failure_shot="$shots/failure.png"
+run_wine_prefix=$work/prefix
+run_cleanup_on_exit
 
 # A new prefix, its server on this test's display from the start. The menu builder is off: it
 # would copy the Start menu entry into the Linux desktop's menus, outside the prefix.
 xsession_start wm
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
+export WINEPREFIX=$run_wine_prefix WINEDEBUG=-all WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 step="making a new wine prefix"
 wineboot --init >/dev/null 2>&1 || fail "wineboot could not make $WINEPREFIX"
