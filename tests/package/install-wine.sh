@@ -187,7 +187,10 @@ poll 30 find_refusal || fail "no message box said the install failed"
 shot 3-older-version-refused
 grep -q 'MSGBOX_OnInit L"A newer version of Quorvex is already installed\.' "$work/downgrade.trace" ||
   fail "the refusal does not say why: $(grep MSGBOX "$work/downgrade.trace")"
-xdotool key --window "$refusal" Return
+# The box is found again for the key: wine can make a new X window for it once it is shown,
+# and the one found first is then gone (BadWindow).
+answer_refusal() { find_refusal && xdotool key --window "$refusal" Return 2>/dev/null; }
+poll 15 answer_refusal || fail "the message box could not be answered"
 poll 15 test -s "$work/downgrade.status" || fail "msiexec did not end after the message box"
 status=$(cat "$work/downgrade.status")
 ((status == 1603 % 256)) || fail "installing the older version ended with status $status, not 1603"
