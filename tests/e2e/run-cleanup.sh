@@ -9,8 +9,9 @@
 # runs), run_failure_shot (where a picture of the screen goes when the run fails; empty for
 # none), run_wine_prefix (a wine prefix whose server, and every program on it, is ended; empty
 # for none). A run whose program leaves more running sets run_end_program to a function of its
-# own that ends it all; by default the program alone is ended. When the run fails, the logs
-# it kept in its folder (*.log) are shown, the long ones by their last lines.
+# own that ends it all; by default the program alone is ended. When the run fails, its status
+# and step (step) are said, and the logs it kept in its folder (*.log) are shown, the long
+# ones by their last lines.
 
 # shellcheck disable=SC2154 # work and pid are the run's own
 run_failure_shot=
@@ -39,6 +40,8 @@ run_cleanup() {
     WINEPREFIX=$run_wine_prefix wineserver -k 2>/dev/null || true
   fi
   if ((failed)); then
+    # Said also where a command failed on its own, with no word of the run's.
+    echo "--- the run ended with status $status while ${step:-starting}" >&2
     local log
     for log in "$work"/*.log; do
       [ -s "$log" ] || continue

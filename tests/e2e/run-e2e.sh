@@ -619,6 +619,9 @@ scenario_save_replace() {
     poll 5 find_box || fail "no question before page.html was replaced"
     expect_box_over "$source_code" "question"
     expect_file_bytes "$work/saved/page.html" "$work/old-page" "page.html while the question is open"
+    # The key goes to the box once it is the active window: on a busy machine the window
+    # manager may not have given it the focus yet.
+    to_front "$box"
     if [ "$answer" = no ]; then
       xdotool key Return  # No is the default
       # The dialog opens again on the longer name; cancelled there, nothing is written.
@@ -630,7 +633,6 @@ scenario_save_replace() {
       poll 5 dialog_gone || fail "the save dialog stayed open"
       expect_file_bytes "$work/saved/page.html" "$work/old-page" "page.html after No"
     else
-      to_front "$box"
       xdotool key alt+y
       replaced() { cmp -s "$work/saved/page.html" "$work/expected"; }
       poll 5 replaced || expect_file_bytes "$work/saved/page.html" "$work/expected" "page.html after Yes"
@@ -651,6 +653,7 @@ scenario_save_failure() {
   confirm_save_dialog qt "$work/no such folder/page.html"
   poll 5 find_box || fail "no error box after a failed save"
   expect_box_over "$source_code" "error"
+  to_front "$box"
   xdotool key Return
   close_and_expect_exit
 }

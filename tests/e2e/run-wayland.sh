@@ -117,40 +117,41 @@ step="starting the program"
 ) >"$work/quorvex.out" 2>"$work/quorvex.err" &
 pid=$!
 
-splash=
-find_splash() { splash=$(window_sized 362x154); }
+# The splash and its application id from one reading of the tree: on a busy machine the
+# splash, shown for two seconds, can be gone by the next.
+splash='' app_id=''
+find_splash() { read -r splash app_id < <(windows | awk '$4 == "362x154" {print $1, $2; exit}') && [ -n "$splash" ]; }
 poll 10 find_splash || fail "no 362 x 154 splash window"
-app_id=$(windows | awk -v id="$splash" '$1 == id {print $2}')
 [ "$app_id" = "$(basename "$desktop_file" .desktop)" ] ||
   fail "the application id is $app_id, not that of $(basename "$desktop_file")"
 
 step="waiting for the generator window"
 generator=
 find_generator() { generator=$(window_sized 538x249); }
-poll 6 find_generator || fail "no 538 x 249 generator window"
+poll 15 find_generator || fail "no 538 x 249 generator window"
 generator_focused() { [ "$(focused_window)" = "$generator" ]; }
-poll 3 generator_focused || fail "the generator window did not get the focus"
+poll 10 generator_focused || fail "the generator window did not get the focus"
 
 # Back to Break Frames, whose Preview then has the focus; Tab goes on to Generate Code.
 step="pressing Generate Code"
 key -M ctrl -k Next -m ctrl -s 150 -M ctrl -k Prior -m ctrl -s 150 -k Tab -s 150 -k space
 source_code=
 find_source_code() { source_code=$(windows | awk '$6 == "Source" && $7 == "Code" {print $1}') && [ -n "$source_code" ]; }
-poll 5 find_source_code || fail "no Source Code window appeared"
+poll 15 find_source_code || fail "no Source Code window appeared"
 [ "$(windows | awk -v id="$source_code" '$1 == id {print $4}')" = 497x402 ] ||
   fail "the Source Code window is not 497 x 402"
 source_focused() { [ "$(focused_window)" = "$source_code" ]; }
-poll 3 source_focused || fail "the new Source Code window did not get the focus"
+poll 10 source_focused || fail "the new Source Code window did not get the focus"
 
 # The generator in front again, and Generate Code once more: the Source Code window, still
 # open behind it, must come back to the front.
 for round in 1 2; do
   step="bringing the generator window to the front ($round)"
   swaymsg -q "[con_id=$generator] focus"
-  poll 3 generator_focused || fail "the generator window did not take the focus"
+  poll 10 generator_focused || fail "the generator window did not take the focus"
   step="pressing Generate Code with the Source Code window behind ($round)"
   key -k space
-  poll 3 source_focused || fail "the Source Code window stayed behind the generator window"
+  poll 10 source_focused || fail "the Source Code window stayed behind the generator window"
 done
 
 # From the text area, Tab goes on to Select All, Copy and Save to File.
@@ -158,21 +159,21 @@ step="opening Save to File"
 key -k Tab -s 100 -k Tab -s 100 -k Tab -s 100 -k space
 dialog=
 find_dialog() { dialog=$(windows | awk '$6 == "Save" && $7 == "As" {print $1}') && [ -n "$dialog" ]; }
-poll 5 find_dialog || fail "no Save As dialog of the program's own appeared"
+poll 20 find_dialog || fail "no Save As dialog of the program's own appeared"
 read -r _ dialog_app _ _ dialog_place _ < <(windows | awk -v id="$dialog" '$1 == id')
 [ "$dialog_app" = "$app_id" ] || fail "the save dialog's application id is $dialog_app, not $app_id"
 IFS=, read -r x y w h <<<"$dialog_place"
 ((x >= 0 && y >= 0 && x + w <= 800 && y + h <= 600)) || fail "the save dialog at $dialog_place leaves the 800 x 600 screen"
 dialog_focused() { [ "$(focused_window)" = "$dialog" ]; }
-poll 3 dialog_focused || fail "the save dialog does not have the focus"
+poll 10 dialog_focused || fail "the save dialog does not have the focus"
 key -k Escape
 dialog_gone() { ! windows | awk -v id="$dialog" '$1 == id {found = 1} END {exit !found}'; }
-poll 3 dialog_gone || fail "Escape did not close the save dialog"
+poll 10 dialog_gone || fail "Escape did not close the save dialog"
 
 step="closing the generator window"
 swaymsg -q "[con_id=$generator] kill"
 exited() { ! kill -0 "$pid" 2>/dev/null || [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = Z ]; }
-poll 5 exited || fail "the program still runs 5 s after its window was closed"
+poll 15 exited || fail "the program still runs 15 s after its window was closed"
 status=0
 wait "$pid" || status=$?
 pid=
