@@ -112,15 +112,28 @@ wine reg query 'HKCU\Software\Microsoft\Installer\Products' /s 2>/dev/null | tr 
   grep -q 'ProductIcon.*quorvex\.ico' || fail "the product has no icon for the list of programs"
 
 step="running the installed quorvex-cli.exe"
-features_line=$(ls "$golden" | sed 's/\.txt$//' | tr '\n' ' ')
 mkdir -p "$work/snippets"
-# One batch file, so that wine starts once for the ten.
-printf '@echo off\r\ncd /d "%s"\r\nfor %%%%f in (%s) do "%s" generate %%%%f > %%%%f.txt\r\n' \
-  "$(winepath -w "$work/snippets")" "$features_line" "$(winepath -w "$installed/quorvex-cli.exe")" >"$work/generate.cmd"
-wine cmd /c "$(winepath -w "$work/generate.cmd")" >/dev/null 2>"$work/cli.log" ||
-  fail "quorvex-cli.exe failed: $(cat "$work/cli.log")"
+cli=$(winepath -w "$installed/quorvex-cli.exe")
+# One batch file per start, so that wine starts once for the ten. Where the system fails to
+# start the program (under wine, now and then), cmd says "Can't recognize" and nothing of it
+# ran: those features are started again, up to three starts, and the test's log says so.
+features=$(ls "$golden" | sed 's/\.txt$//' | tr '\n' ' ')
+for start in 1 2 3; do
+  printf '@echo off\r\ncd /d "%s"\r\nfor %%%%f in (%s) do "%s" generate %%%%f > %%%%f.txt\r\n' \
+    "$(winepath -w "$work/snippets")" "$features" "$cli" >"$work/generate.cmd"
+  wine cmd /c "$(winepath -w "$work/generate.cmd")" >/dev/null 2>>"$work/cli.log" || true
+  not_started=
+  for feature in $features; do
+    ! grep -qF "Can't recognize '\"$cli\" generate $feature '" "$work/cli.log" || not_started+="$feature "
+  done
+  [ -n "$not_started" ] && [ -f "$installed/quorvex-cli.exe" ] && ((start < 3)) || break
+  echo "wine did not start quorvex-cli.exe for ${not_started% }; starting it again (start $((start + 1)) of 3)" >&2
+  features=$not_started
+  : >"$work/cli.log"
+done
 for expected in "$golden"/*.txt; do
-  cmp -s "$expected" "$work/snippets/$(basename "$expected")" || fail "quorvex-cli.exe's $(basename "$expected" .txt) differs from the Linux build's"
+  cmp -s "$expected" "$work/snippets/$(basename "$expected")" ||
+    fail "quorvex-cli.exe's $(basename "$expected" .txt) differs from the Linux build's"
 done
 
 step="building a package of a higher version"
