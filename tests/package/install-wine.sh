@@ -117,18 +117,18 @@ cli=$(winepath -w "$installed/quorvex-cli.exe")
 # One batch file per start, so that wine starts once for the ten. Where the system fails to
 # start the program (under wine, now and then), cmd says "Can't recognize" and nothing of it
 # ran: those features are started again, up to three starts, and the test's log says so.
-features=$(ls "$golden" | sed 's/\.txt$//' | tr '\n' ' ')
+to_start=$(ls "$golden" | sed 's/\.txt$//' | tr '\n' ' ')
 for start in 1 2 3; do
   printf '@echo off\r\ncd /d "%s"\r\nfor %%%%f in (%s) do "%s" generate %%%%f > %%%%f.txt\r\n' \
-    "$(winepath -w "$work/snippets")" "$features" "$cli" >"$work/generate.cmd"
+    "$(winepath -w "$work/snippets")" "$to_start" "$cli" >"$work/generate.cmd"
   wine cmd /c "$(winepath -w "$work/generate.cmd")" >/dev/null 2>>"$work/cli.log" || true
   not_started=
-  for feature in $features; do
+  for feature in $to_start; do
     ! grep -qF "Can't recognize '\"$cli\" generate $feature '" "$work/cli.log" || not_started+="$feature "
   done
   [ -n "$not_started" ] && [ -f "$installed/quorvex-cli.exe" ] && ((start < 3)) || break
   echo "wine did not start quorvex-cli.exe for ${not_started% }; starting it again (start $((start + 1)) of 3)" >&2
-  features=$not_started
+  to_start=$not_started
   : >"$work/cli.log"
 done
 for expected in "$golden"/*.txt; do
