@@ -27,11 +27,19 @@ server_pid() {
     fi
   done
 }
+# Whether process PID still runs. A process that has ended stays in /proc as a zombie until
+# its parent (for a server, the init process) collects it.
+running() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  [[ ${stat%% *} != [ZX] ]]
+}
 check() {
   if eval "$2"; then
     echo "passed: $1"
   else
-    echo "FAILED: $1 ($2)" >&2
+    echo "FAILED: $1 ($2; output \"$out\", servers: first ${first:-none}, second ${second:-none})" >&2
     failed=1
   fi
 }
@@ -53,5 +61,5 @@ touch -d '-25 seconds' "$prefix.last-end"
 out=$("$wine_run" "$prefix" cmd /c echo renewed | tr -d '\r')
 second=$(server_pid)
 check "a server idle for 20 seconds is let end, and the program runs on a new one" \
-  '[[ $out == renewed && -n $second && $second != "$first" && ! -e /proc/$first ]]'
+  '[[ $out == renewed && -n $second && $second != "$first" ]] && ! running "$first"'
 exit "$failed"
