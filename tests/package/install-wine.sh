@@ -201,9 +201,14 @@ shot 3-older-version-refused
 grep -q 'MSGBOX_OnInit L"A newer version of Quorvex is already installed\.' "$work/downgrade.trace" ||
   fail "the refusal does not say why: $(grep MSGBOX "$work/downgrade.trace")"
 # The box is found again for the key: wine can make a new X window for it once it is shown,
-# and the one found first is then gone (BadWindow).
-answer_refusal() { find_refusal && xdotool key --window "$refusal" Return 2>/dev/null; }
-poll 15 answer_refusal || fail "the message box could not be answered"
+# and the one found first is then gone (BadWindow). msiexec ending first is said in the log.
+answer_refusal() {
+  [ -s "$work/downgrade.status" ] && { echo "msiexec ended before its message box was answered"; return 0; }
+  find_refusal && xdotool key --window "$refusal" Return 2>/dev/null
+}
+poll 15 answer_refusal || fail "the message box could not be answered (windows named Install Failed:" \
+  "$(xdotool search --name '^Install Failed$' 2>/dev/null | while read -r w; do xwininfo -id "$w" | grep -m1 'Map State'; done)," \
+  "msiexec still runs: $(pgrep -f 'msiexec.exe' >/dev/null && echo yes || echo no))"
 poll 15 test -s "$work/downgrade.status" || fail "msiexec did not end after the message box"
 status=$(cat "$work/downgrade.status")
 ((status == 1603 % 256)) || fail "installing the older version ended with status $status, not 1603"
