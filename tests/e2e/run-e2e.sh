@@ -38,10 +38,12 @@ step="setting up"
 fail() {
   echo "FAILED while $step: $*" >&2
   if [ -n "$pid" ] && [ -n "${DISPLAY:-}" ]; then
-    echo "--- the program's windows (id, client size, map state, name):" >&2
+    echo "--- the program's windows (id, client size, map state, type, name):" >&2
     local id
     for id in $(xdotool search --pid "$pid" 2>/dev/null); do
-      echo "$id $(client_size "$id") $(map_state "$id") $(xdotool getwindowname "$id" 2>/dev/null)" >&2
+      echo "$id $(client_size "$id") $(map_state "$id")" \
+        "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -n 's/.*_NET_WM_WINDOW_TYPE_\([A-Z_]*\).*/\1/p')" \
+        "$(xdotool getwindowname "$id" 2>/dev/null)" >&2
     done
   fi
   exit 1
@@ -518,7 +520,7 @@ scenario_preview_failure() {
       find_box() {
         local id
         for id in $(windows_of "$pid"); do
-          [ "$id" != "$generator" ] && [ "$(map_state "$id")" = IsViewable ] &&
+          [ "$id" != "$generator" ] && [ "$(map_state "$id")" = IsViewable ] && is_dialog "$id" &&
             [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
         done
         return 1
@@ -580,13 +582,14 @@ confirm_save_dialog() {
   fi
 }
 
-# A message box of the program's (captioned Quorvex, neither of its own windows); sets box.
+# A message box of the program's (a dialog captioned Quorvex, neither of its own windows);
+# sets box.
 box=
 find_box() {
   local id
   for id in $(windows_of "$pid"); do
     [ "$id" != "$generator" ] && [ "$id" != "$source_code" ] && [ "$(map_state "$id")" = IsViewable ] &&
-      [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
+      is_dialog "$id" && [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
   done
   return 1
 }

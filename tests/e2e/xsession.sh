@@ -85,6 +85,12 @@ map_state() {
   xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'
 }
 
+# Whether a window is a dialog, as it tells the window manager: a message box is; a tooltip,
+# also a top-level window of the program's and captioned as it, is not.
+is_dialog() {
+  xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '_NET_WM_WINDOW_TYPE_DIALOG'
+}
+
 # The first visible window of process PID whose client area is SIZE; prints its id.
 window_sized() {
   local pid=$1 size=$2 id
