@@ -135,7 +135,7 @@ constexpr std::string_view kSetHomepage[] = {
     R"~(  document.write('<b>Make this site your home page:</b><br>- Go to <b>Preferences</b> in the <B>Edit</B> Menu.<br>- Choose <b>Navigator</b> from the list on the left.<br>- Click on the <b>"Use Current Page"</b> button.');)~",
     "}",
     "",
-    "// If it's any other browser, for which I don't know the specifications of home paging, display instructions",
+    "// If it's any other browser, for which I don't know how home paging works, display instructions",
     "else {",
     R"~(  document.write('<b>Make this site your home page:</b><br>- Go to <b>Preferences</b> in the <B>Edit</B> Menu.<br>- Choose <b>Navigator</b> from the list on the left.<br>- Click on the <b>"Use Current Page"</b> button.');)~",
     "}",
