@@ -516,15 +516,6 @@ scenario_preview_failure() {
     step="clicking Preview with launcher $launcher"
     click_preview break-frames
     if [ -n "$expected" ]; then
-      local box=
-      find_box() {
-        local id
-        for id in $(windows_of "$pid"); do
-          [ "$id" != "$generator" ] && [ "$(map_state "$id")" = IsViewable ] && is_dialog "$id" &&
-            [ "$(xdotool getwindowname "$id")" = Quorvex ] && { box=$id; return 0; }
-        done
-        return 1
-      }
       poll 5 find_box || fail "no error box after Preview with launcher $launcher"
       # Its text can be selected and copied, as a user copies the file's path.
       step="reading the error box (launcher $launcher)"

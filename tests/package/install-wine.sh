@@ -207,7 +207,7 @@ answer_refusal() {
   find_refusal && xdotool key --window "$refusal" Return 2>/dev/null
 }
 poll 15 answer_refusal || fail "the message box could not be answered (windows named Install Failed:" \
-  "$(xdotool search --name '^Install Failed$' 2>/dev/null | while read -r w; do xwininfo -id "$w" | grep -m1 'Map State'; done)," \
+  "$(xdotool search --name '^Install Failed$' 2>/dev/null | while read -r w; do map_state "$w"; done)," \
   "msiexec still runs: $(pgrep -f 'msiexec.exe' >/dev/null && echo yes || echo no))"
 poll 15 test -s "$work/downgrade.status" || fail "msiexec did not end after the message box"
 status=$(cat "$work/downgrade.status")
